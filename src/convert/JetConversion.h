@@ -11,8 +11,8 @@ namespace JetConversion {
 
 enum class FileKind {
     Missing, // no such file
-    Unreadable, // cannot be opened or is shorter than one page
-    NotJet, // anything else (our own SQLite file among them)
+    Unreadable, // cannot be opened, or a Jet signature on less than one page (cut short)
+    NotJet, // anything else (our own SQLite file and an empty file among them)
     Jet3, // "Standard Jet DB", version 0 (Access 97, Big5 text)
     Jet4, // "Standard Jet DB", version 1 (Access 2000)
     Ace, // "Standard ACE DB" (Access 2007 and later): refused
@@ -36,8 +36,8 @@ struct Result
 
 // Converts dataDir/CDB.dat (a Jet file) in place: writes and verifies the new file under a
 // temporary name, then renames the old file to CDB.dat.jet (or .jet.1, .jet.2, ...) and the
-// new one to CDB.dat. The caller holds the data folder's lock. On failure every file is as
-// it was and no half-made file is left.
+// new one to CDB.dat. The caller holds the data folder's lock (fss.lock); these functions do
+// not take it. On failure every file is as it was and no half-made file is left.
 Result convertInPlace(const QString &dataDir, const Progress &progress = {});
 
 // Converts sourcePath (never renamed or written) into dataDir/CDB.dat; refuses when dataDir
@@ -49,6 +49,8 @@ Result convertCopy(
 // its renames (verified new file and the kept .jet present, no CDB.dat) is finished; an
 // unverified temporary file left by a stopped conversion is removed. Returns a note for the
 // user when it finished one (empty otherwise). Never touches a file it did not write.
+// Throws DbError (store/Database.h) when the last rename is due but cannot be done: CDB.dat is
+// then still missing and the caller must end instead of letting a new, empty one be created.
 QString finishInterrupted(const QString &dataDir);
 
 } // namespace JetConversion
