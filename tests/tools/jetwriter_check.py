@@ -30,9 +30,10 @@ SCHEMA_TYPES = {
     "memo": "Memo/Hyperlink (255)",
 }
 
-LONG_NOTE = "".join(chr(0x4E00 + (i * 7) % 2000) for i in range(2600))  # 5,200 bytes: a chain of pages
+LONG_NOTE = "".join(chr(0x4E00 + (i * 7) % 2000) for i in range(2600))  # 5,200 bytes: a page chain
 PAGE_NOTE = "月結" * 750  # 3,000 bytes: one long-value page
-ODD_NAMES = ["老王's 店", '“大"店', "小　店", "㐀鋪\ue000"]  # quotes, U+3000, outside Big5 (Ext-A, user-defined)
+# quotes, U+3000, characters outside Big5 (Ext-A, a user-defined character)
+ODD_NAMES = ["老王's 店", '“大"店', "小　店", "㐀鋪\ue000"]
 
 CATEGORIES = [
     ("1", "1", "商品銷售", 100, "小店"),
@@ -54,36 +55,39 @@ def entries(ledgers, notes, start=2008030500):
     return rows
 
 
+MANY = [
+    ("2009-%02d-%02d" % (1 + i % 12, 1 + i % 28), "小店%d" % (i % 3), i % 4 == 0, "1", "名稱%d" % (i % 50), i,
+     "說明 %d" % i if i % 5 else None, "", 2009000000 + i)
+    for i in range(5000)
+]
+
 CASES = [
     # (name, keywords for oldbooks.book)
     (
         "Jet 4 with 定期, Currency amounts, Text notes, odd names",
-        dict(entries=entries(ODD_NAMES, ["", None, "備註 'a' \"b\"", "　前後空白　"]), categories=CATEGORIES, settings=SETTINGS),
+        dict(entries=entries(ODD_NAMES, ["", None, "備註 'a' \"b\"", "　前後空白　"]),
+             categories=CATEGORIES, settings=SETTINGS),
     ),
     (
         "Jet 4 without 定期, Long amounts, Memo notes over 4 kB",
-        dict(entries=entries(["小店"] * 3, [LONG_NOTE, PAGE_NOTE, "短"]), period="none", amount="long", note="memo"),
+        dict(entries=entries(["小店"] * 3, [LONG_NOTE, PAGE_NOTE, "短"]),
+             period="none", amount="long", note="memo"),
     ),
     (
         "定期 after 序列號, Integer amounts, codes as numbers, Yes/No as -1/0",
-        dict(entries=entries(["小店", "家用"], ["a", None]), period="after_serial", amount="int", codes="number", kind="int",
-             categories=CATEGORIES),
+        dict(entries=entries(["小店", "家用"], ["a", None]), categories=CATEGORIES,
+             period="after_serial", amount="int", codes="number", kind="int"),
     ),
     (
         "Double amounts with fractions, a day total that disagrees",
         dict(entries=[("2010-01-02", "小店", True, "1", "零售", 12.5, "", "", 2010010201)],
              days=[("2010-01-02", "小店", 13, 0), ("2010-01-03", "小店", 0, 7.25)], amount="double"),
     ),
-    (
-        "5,000 entries over many data pages",
-        dict(entries=[("2009-%02d-%02d" % (1 + i % 12, 1 + i % 28), "小店%d" % (i % 3), i % 4 == 0, "1", "名稱%d" % (i % 50), i,
-                       "說明 %d" % i if i % 5 else None, "", 2009000000 + i) for i in range(5000)],
-             note="memo"),
-    ),
+    ("5,000 entries over many data pages", dict(entries=MANY, note="memo")),
     (
         "Jet 3 with Big5 text",
-        dict(entries=entries(["小店", "老王's 店", "小店"], ["備註", "月結" * 450, "月結" * 1200]), categories=CATEGORIES[:4], settings=SETTINGS,
-             version=3, note="memo"),
+        dict(entries=entries(["小店", "老王's 店", "小店"], ["備註", "月結" * 450, "月結" * 1200]),
+             categories=CATEGORIES[:4], settings=SETTINGS, version=3, note="memo"),
     ),
 ]
 
