@@ -1,34 +1,45 @@
 #include "app/ApplicationSetup.h"
+#include "app/CommandLine.h"
+#include "app/ConversionCommand.h"
 #include "app/InstanceLock.h"
 #include "app/Program.h"
+#include "app/StartupConversion.h"
 #include "ledgers/SelectUser_Unit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTextStream>
+#include <cstdio>
 
 namespace {
-QString dataDirFromArguments(const QStringList &arguments)
-{
-    const int at = arguments.indexOf(QStringLiteral("--data-dir"));
-    if (at >= 0 && at + 1 < arguments.size())
-        return arguments.at(at + 1);
-    for (const QString &argument : arguments) {
-        if (argument.startsWith(QStringLiteral("--data-dir=")))
-            return argument.mid(11);
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-} // namespace
 
-int main(int argc, char *argv[])
+QStringList argumentsOf(int argc, char *argv[])
 {
-    QCoreApplication::setApplicationName(QStringLiteral("qinghe"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// No window and no display: only a core application, for the database driver.
+int convertWithoutWindows(int argc, char *argv[], const CommandLine &options)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return ConversionCommand::run(options.convertSource, options.dataDir, out, err);
+}
+
+int runWindows(int argc, char *argv[], const CommandLine &options)
+{
     QApplication app(argc, argv);
     prepareApplication();
 
-    const QString dataDir = dataDirFromArguments(QApplication::arguments());
+    const QString dataDir = options.dataDir.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        : options.dataDir;
     if (!QDir().mkpath(dataDir)) {
         QMessageBox::critical(nullptr, QStringLiteral("青禾理財簿"),
             QStringLiteral("無法建立資料目錄 %1，程式無法啟動。")
@@ -49,8 +60,42 @@ int main(int argc, char *argv[])
     }
 
     Program program(dataDir);
+    // The old program's books are converted (or refused) before anything opens CDB.dat.
+    switch (StartupConversion(program.ProgramDir, program.prompts()).run()) {
+    case StartupConversion::Outcome::Open:
+        break;
+    case StartupConversion::Outcome::Declined:
+        return 0;
+    case StartupConversion::Outcome::Failed:
+        return 1;
+    }
     program.SelectUser_Form->showCentred();
     const int status = app.exec();
     lock.release();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("qinghe"));
+    // Read before any application object: --help and --convert need no display.
+    const CommandLine options = CommandLine::parse(argumentsOf(argc, argv));
+    switch (options.mode) {
+    case CommandLine::Mode::Help:
+        std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Mode::Invalid:
+        std::fputs((options.problem + QStringLiteral("\n\n") + CommandLine::helpText())
+                       .toLocal8Bit()
+                       .constData(),
+            stderr);
+        return 2;
+    case CommandLine::Mode::Convert:
+        return convertWithoutWindows(argc, argv, options);
+    case CommandLine::Mode::Windows:
+        break;
+    }
+    return runWindows(argc, argv, options);
 }

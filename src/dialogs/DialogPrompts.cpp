@@ -7,8 +7,12 @@
 #include "ui/ReportPreview.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 // The standard message boxes carry the program's title as their caption.
@@ -52,6 +56,31 @@ void DialogPrompts::message(const QString &text)
 void DialogPrompts::error(const QString &text)
 {
     QMessageBox::critical(QApplication::activeWindow(), applicationTitle(), text);
+}
+
+std::unique_ptr<QDialog> makeTextDialog(
+    QWidget *parent, const QString &caption, const QString &text)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(dialog.get());
+    // Read-only but selectable, so the user can copy a line of the report.
+    auto *view = new QPlainTextEdit(text);
+    view->setObjectName(QStringLiteral("TextView"));
+    view->setReadOnly(true);
+    view->setAccessibleName(caption);
+    layout->addWidget(view);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("確定"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog->resize(620, 460);
+    return dialog;
+}
+
+void DialogPrompts::showText(const QString &caption, const QString &text)
+{
+    makeTextDialog(QApplication::activeWindow(), caption, text)->exec();
 }
 
 void DialogPrompts::alert(const QString &caption, const QString &text)

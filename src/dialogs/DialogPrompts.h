@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -20,6 +21,7 @@ public:
     std::optional<QString> askLedgerPassword() override;
     void message(const QString &text) override;
     void error(const QString &text) override;
+    void showText(const QString &caption, const QString &text) override;
     void alert(const QString &caption, const QString &text) override;
     QString saveFileName(const QString &caption, const QString &suggestedPath,
         const QString &filter, const QString &defaultSuffix) override;
@@ -30,6 +32,10 @@ public:
 private:
     Program &m_program;
 };
+
+// The window behind showText, set up but not shown.
+std::unique_ptr<QDialog> makeTextDialog(
+    QWidget *parent, const QString &caption, const QString &text);
 
 // The save dialog behind saveFileName, set up but not shown.
 std::unique_ptr<QFileDialog> makeSaveFileDialog(QWidget *parent, const QString &caption,

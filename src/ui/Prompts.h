@@ -23,6 +23,8 @@ public:
     virtual std::optional<QString> askLedgerPassword() = 0;
     // The standard message box captioned with the application title.
     virtual void message(const QString &text) = 0;
+    // A longer text to read and close (a report), in a window of its own with the caption.
+    virtual void showText(const QString & /*caption*/, const QString &text) { message(text); }
     // An error the program could not carry out (the engine's or the file system's text).
     virtual void error(const QString &text) = 0;
     // A message box with a warning icon and its own caption (e.g. "啟動警告").

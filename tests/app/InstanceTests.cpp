@@ -19,6 +19,15 @@ public:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QINGHE_BIN), { QStringLiteral("--data-dir"), dataDir });
     }
+    // With the platform and the rest chosen on the command line only.
+    ProgramRun(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QINGHE_BIN), arguments);
+    }
     ~ProgramRun()
     {
         if (process.state() != QProcess::NotRunning) {
@@ -97,6 +106,19 @@ TEST(SingleInstance, OtherDataDirectoriesRunSideBySide)
     ProgramRun second(two.path());
     ASSERT_TRUE(second.process.waitForStarted(10000));
     EXPECT_TRUE(waitForLockOwner(two.path(), second.process.processId()));
+}
+
+TEST(SingleInstance, QtsOwnOptionsReachTheWindows)
+{
+    // Without a display the windows start only if -platform reached Qt.
+    TempDataDir dir;
+    ProgramRun run({ QStringLiteral("--platform"), QStringLiteral("offscreen"),
+        QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("-reverse"),
+        QStringLiteral("--data-dir=") + dir.path() });
+    ASSERT_TRUE(run.process.waitForStarted(10000));
+    EXPECT_TRUE(waitForLockOwner(dir.path(), run.process.processId()))
+        << run.process.readAllStandardError().toStdString();
+    EXPECT_EQ(run.process.state(), QProcess::Running);
 }
 
 } // namespace

@@ -70,6 +70,7 @@ void ScriptedPrompts::clearLog()
     messages.clear();
     errors.clear();
     alerts.clear();
+    texts.clear();
     saveRequests.clear();
     saveSuffixes.clear();
     openRequests.clear();

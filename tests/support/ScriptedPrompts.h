@@ -17,6 +17,10 @@ public:
     std::optional<QString> askLedgerPassword() override;
     void message(const QString &text) override { messages << text; }
     void error(const QString &text) override { errors << text; }
+    void showText(const QString &caption, const QString &text) override
+    {
+        texts << caption + QStringLiteral(": ") + text;
+    }
     void alert(const QString &caption, const QString &text) override
     {
         alerts << caption + QStringLiteral(": ") + text;
@@ -29,7 +33,7 @@ public:
     void preview(Report &report) override;
 
     // Everything shown, in order of kind.
-    QStringList warnings, questions, messages, errors, alerts;
+    QStringList warnings, questions, messages, errors, alerts, texts;
     QStringList yesNoQuestions; // the standard question box; answered from confirmAnswers too
     QStringList saveRequests, openRequests; // "caption|suggested|filter"
     QStringList saveSuffixes; // the default suffix each save dialog was given
