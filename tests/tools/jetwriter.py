@@ -298,60 +298,41 @@ class _Table:
                 var[column.var_index] = self.fmt.text(text)
             else:
                 var[column.var_index] = self._long_value(column, value, lval)
+        head = (struct.pack("<H", ncols) if self.fmt.jet4 else bytes([ncols])) + bytes(fixed)
+        if not self.var_count:
+            return head + bytes(mask)
+        offsets = []
+        pos = len(head)
+        for v in var:
+            offsets.append(pos)
+            pos += len(v)
+        data = head + b"".join(var)
         if self.fmt.jet4:
-            return self._row4(ncols, fixed, var, mask)
-        return self._row3(ncols, fixed, var, mask)
+            return data + self._offsets4(offsets, pos) + bytes(mask)
+        return data + self._offsets3(offsets, pos, len(mask)) + bytes(mask)
 
-    def _row4(self, ncols, fixed, var, mask):
-        head = struct.pack("<H", ncols) + bytes(fixed)
-        if not self.var_count:
-            return head + bytes(mask)
-        offsets = []
-        pos = len(head)
-        for v in var:
-            offsets.append(pos)
-            pos += len(v)
+    @staticmethod
+    def _offsets4(offsets, end):
         # end of data, then the variable columns' offsets from the last to the first
-        table = struct.pack("<%dH" % (len(offsets) + 1), pos, *reversed(offsets))
-        return head + b"".join(var) + table + struct.pack("<H", len(var)) + bytes(mask)
+        table = struct.pack("<%dH" % (len(offsets) + 1), end, *reversed(offsets))
+        return table + struct.pack("<H", len(offsets))
 
-    def _row3(self, ncols, fixed, var, mask):
-        head = bytes([ncols]) + bytes(fixed)
-        if not self.var_count:
-            return head + bytes(mask)
-        offsets = []
-        pos = len(head)
-        for v in var:
-            offsets.append(pos)
-            pos += len(v)
-        entries = [pos] + list(reversed(offsets))  # end of data first, as stored
-        # Offsets are one byte; a jump table names, for each 256-byte step, the first
-        # variable column (counted from the stored end) whose offset reaches it.
-        size_without_jumps = len(head) + (pos - len(head)) + len(entries) + 1 + len(mask)
+    @staticmethod
+    def _offsets3(offsets, end, mask_size):
+        # Offsets are one byte. A jump table names, for each 256-byte step the row
+        # reaches, the first variable column (end of data counting as the last) whose
+        # offset reaches it; a step the data does not reach gets 0xFF.
+        entries = [end] + list(reversed(offsets))  # end of data first, as stored
+        size_without_jumps = end + len(entries) + 1 + mask_size
         jumps = (size_without_jumps - 1) // 256
-        while True:
-            total = size_without_jumps + jumps
-            needed = (total - 1) // 256
-            if needed == jumps:
-                break
-            jumps = needed
-        # jump entry k: the index (in column order, eod = var count) of the first entry
-        # whose offset is >= (k+1)*256
-        in_column_order = offsets + [pos]
+        while (size_without_jumps + jumps - 1) // 256 != jumps:
+            jumps = (size_without_jumps + jumps - 1) // 256
+        in_column_order = offsets + [end]
         jump_table = []
         for k in range(jumps):
             limit = (k + 1) * 256
-            first = next((i for i, o in enumerate(in_column_order) if o >= limit), 0xFF)
-            jump_table.append(first)
-        low_bytes = bytes(o & 0xFF for o in entries)
-        return (
-            head
-            + b"".join(var)
-            + low_bytes
-            + bytes(reversed(jump_table))
-            + bytes([len(var)])
-            + bytes(mask)
-        )
+            jump_table.append(next((i for i, o in enumerate(in_column_order) if o >= limit), 0xFF))
+        return bytes(o & 0xFF for o in entries) + bytes(reversed(jump_table)) + bytes([len(offsets)])
 
     # --- pages --------------------------------------------------------------------------
 
