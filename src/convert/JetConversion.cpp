@@ -1,14 +1,296 @@
 #include "convert/JetConversion.h"
 
+#include "convert/BookWriter.h"
+#include "convert/ConversionFailure.h"
+#include "convert/ConversionPlan.h"
 #include "convert/FileSteps.h"
 #include "convert/JetFormat.h"
+#include "convert/OldBooks.h"
+#include "ledgers/LedgerDirectory.h"
+#include "ledgers/LedgerError.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace JetConversion {
+
+namespace {
+
+using namespace FileSteps;
+
+const QString Unchanged = QStringLiteral("所有檔案都保持原樣。");
+
+// The user pressed 取消: the conversion stops like a failure, with its own words.
+struct Cancelled
+{
+};
+
+// Counts the work in rows: the old rows are read, written and read again for the check.
+class Steps
+{
+public:
+    Steps(const Progress &progress)
+        : m_progress(progress)
+    { }
+    void setRows(qint64 rows) { m_total = 3 * rows + 1; }
+    void phase(int n) { m_base = qint64(n) * (m_total - 1) / 3; }
+    void at(qint64 rows) { report(m_base + rows); }
+    void finish() { report(m_total); }
+
+private:
+    void report(qint64 done)
+    {
+        if (m_progress && !m_progress(std::min(done, m_total), m_total))
+            throw Cancelled();
+    }
+    Progress m_progress;
+    qint64 m_total = 1;
+    qint64 m_base = 0;
+};
+
+struct Directory
+{
+    QStringList names;
+    bool found = false;
+};
+
+// The ledgers the user's ledger list names: the data folder's UserInfo, else one beside the
+// old file. Only read; a missing one is never created here.
+Directory readDirectory(const QString &dataDir, const QString &source)
+{
+    const QStringList candidates { QDir(dataDir).filePath(QStringLiteral("UserInfo")),
+        QFileInfo(source).absoluteDir().filePath(QStringLiteral("UserInfo")) };
+    for (const QString &path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        try {
+            return { LedgerDirectory(path).ListLedgerNames(), true };
+        } catch (const LedgerError &) {
+            return { {}, false }; // unreadable: every ledger is named as not listed
+        }
+    }
+    return {};
+}
+
+QString describeDifference(const QString &owner, const LedgerFigures &old, const LedgerFigures &now)
+{
+    QStringList parts;
+    auto compare = [&](const QString &what, qint64 a, qint64 b) {
+        if (a != b)
+            parts << QStringLiteral("%1：舊檔 %2，新檔 %3").arg(what).arg(a).arg(b);
+    };
+    compare(QStringLiteral("記帳筆數"), old.entries, now.entries);
+    compare(QStringLiteral("收入合計"), old.income, now.income);
+    compare(QStringLiteral("支出合計"), old.expense, now.expense);
+    compare(QStringLiteral("記帳天數"), old.days, now.days);
+    compare(QStringLiteral("每日小計的收入合計"), old.dayIncome, now.dayIncome);
+    compare(QStringLiteral("每日小計的支出合計"), old.dayExpense, now.dayExpense);
+    compare(QStringLiteral("帳目分類筆數"), old.categories, now.categories);
+    compare(QStringLiteral("參數設定筆數"), old.settings, now.settings);
+    if (old.firstDay != now.firstDay || old.lastDay != now.lastDay)
+        parts << QStringLiteral("記帳期間：舊檔 %1 至 %2，新檔 %3 至 %4")
+                     .arg(old.firstDay, old.lastDay, now.firstDay, now.lastDay);
+    return QStringLiteral("「%1」%2").arg(owner, parts.join(QStringLiteral("；")));
+}
+
+// Reads the old file a second time and compares it, owner by owner, with the new file, whose
+// figures it returns.
+Figures verify(const QString &source, const QString &written, const Directory &directory,
+    const WrittenTemplate &added, Steps &steps)
+{
+    const OldBooks again = readOldBooks(source, [&](qint64 rows) { steps.at(rows); });
+    const ConversionPlan plan = planConversion(again, directory.names, directory.found);
+    Figures expected = expectedFigures(again, plan);
+    if (added.inserted) {
+        LedgerFigures &t = expected[Schema::TemplateOwner];
+        t.categories += added.categories;
+        t.settings += added.settingCodes.size();
+    }
+    const NewFileCheck check = checkNewFile(written);
+    if (check.integrity != QLatin1String("ok"))
+        throw ConversionFailure(
+            QStringLiteral("新的資料檔寫入後檢查不通過（%1），已刪除。").arg(check.integrity));
+    QStringList differences;
+    for (const auto &[owner, figures] : expected) {
+        const auto found = check.figures.find(owner);
+        const LedgerFigures now = found == check.figures.end() ? LedgerFigures() : found->second;
+        if (!(now == figures))
+            differences << describeDifference(owner, figures, now);
+    }
+    for (const auto &[owner, figures] : check.figures) {
+        if (!expected.count(owner))
+            differences << describeDifference(owner, LedgerFigures(), figures);
+    }
+    if (!differences.isEmpty())
+        throw ConversionFailure(QStringLiteral("轉換後核對不符，新的資料檔已刪除：%1。")
+                                    .arg(differences.mid(0, 5).join(QStringLiteral("。"))));
+    return check.figures;
+}
+
+void writeReport(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw ConversionFailure(QStringLiteral("無法寫入轉換報告 %1：%2")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+enum class Mode { InPlace, Copy };
+
+class Conversion
+{
+public:
+    Conversion(Mode mode, const QString &source, const QString &dataDir, const Progress &progress)
+        : m_mode(mode)
+        , m_source(QFileInfo(source).absoluteFilePath())
+        , m_dir(QDir(dataDir).absolutePath())
+        , m_steps(progress)
+    { }
+
+    Result run()
+    {
+        Result result;
+        try {
+            prepare();
+            result = convert();
+        } catch (const Cancelled &) {
+            cleanUp();
+            result.message = QStringLiteral("轉換已取消。") + Unchanged;
+        } catch (const ConversionFailure &e) {
+            cleanUp();
+            result.message = e.message() + Unchanged;
+        } catch (const DbError &e) {
+            cleanUp();
+            result.message = (e.message().startsWith(QStringLiteral("磁碟空間不足"))
+                                     ? QStringLiteral("磁碟空間不足，無法寫入新的資料檔。")
+                                     : QStringLiteral("無法寫入新的資料檔：%1。").arg(e.message()))
+                + Unchanged;
+        } catch (const std::exception &e) {
+            cleanUp();
+            result.message
+                = QStringLiteral("轉換時發生錯誤（%1）。").arg(QString::fromLocal8Bit(e.what()))
+                + Unchanged;
+        }
+        return result;
+    }
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir).filePath(name); }
+
+    void prepare()
+    {
+        if (m_mode == Mode::Copy) {
+            if (!QDir().mkpath(m_dir))
+                throw ConversionFailure(
+                    QStringLiteral("無法建立資料夾 %1。").arg(QDir::toNativeSeparators(m_dir)));
+            if (QFileInfo::exists(path(DataFileName)))
+                throw ConversionFailure(
+                    QStringLiteral("資料夾 %1 已有資料檔 CDB.dat，轉換不會覆蓋它；"
+                                   "請指定一個沒有 CDB.dat 的資料夾。")
+                        .arg(QDir::toNativeSeparators(m_dir)));
+        }
+        // Left by a conversion that stopped before it was done: ours, and never trusted.
+        removeDatabaseFile(path(WritingName));
+        if (m_mode == Mode::InPlace && QFileInfo::exists(path(DataFileName)))
+            removeDatabaseFile(path(VerifiedName));
+    }
+
+    Result convert()
+    {
+        m_steps.setRows(countOldRows(m_source));
+        m_steps.phase(0);
+        OldBooks books = readOldBooks(m_source, [&](qint64 rows) { m_steps.at(rows); });
+        const Directory directory = readDirectory(m_dir, m_source);
+        const ConversionPlan plan = planConversion(books, directory.names, directory.found);
+
+        m_steps.phase(1);
+        m_madeTemp = true;
+        const WrittenTemplate added
+            = writeBooks(path(WritingName), books, plan, [&](qint64 rows) { m_steps.at(rows); });
+        books.entries = {}; // the check reads the old file again; the rows are not needed
+
+        m_steps.phase(2);
+        const Figures figures = verify(m_source, path(WritingName), directory, added, m_steps);
+        if (!syncFile(path(WritingName)))
+            throw ConversionFailure(QStringLiteral("無法把新的資料檔寫入磁碟。"));
+
+        Result result;
+        const QString kept = m_mode == Mode::InPlace ? freeKeptName(m_dir) : QString();
+        result.report = conversionReport(m_source, books, plan, figures, kept);
+        result.reportPath = path(ReportName);
+        if (m_mode == Mode::InPlace)
+            putInPlace(kept, result.report);
+        else
+            putCopy(result.report);
+        result.verified = true;
+        result.keptAs = kept.isEmpty() ? QString() : path(kept);
+        m_steps.finish();
+        return result;
+    }
+
+    // The verified file first takes a name that says so: from then on a crash between the
+    // two renames leaves a state the next start finishes (finishInterrupted).
+    void putInPlace(const QString &kept, const QString &report)
+    {
+        QString error = renameDurably(m_dir, WritingName, VerifiedName);
+        if (!error.isEmpty())
+            throw ConversionFailure(QStringLiteral("無法更名新的資料檔（%1）。").arg(error));
+        m_madeVerified = true;
+        writeReport(path(ReportName), report);
+        m_madeReport = true;
+        error = renameDurably(m_dir, DataFileName, kept);
+        if (!error.isEmpty())
+            throw ConversionFailure(
+                QStringLiteral("無法把舊版資料檔更名為 %1（%2）。").arg(kept, error));
+        error = renameDurably(m_dir, VerifiedName, DataFileName);
+        if (error.isEmpty())
+            return;
+        // Put the old file back rather than leave the folder without a CDB.dat.
+        if (renameDurably(m_dir, kept, DataFileName).isEmpty())
+            throw ConversionFailure(
+                QStringLiteral("無法把新的資料檔更名為 CDB.dat（%1）。").arg(error));
+        m_madeVerified = m_madeReport = false; // the next start finishes this
+        throw ConversionFailure(
+            QStringLiteral("無法把新的資料檔更名為 CDB.dat（%1）。舊版資料檔保留為 "
+                           "%2，下次啟動時會完成這一步。")
+                .arg(error, kept));
+    }
+
+    void putCopy(const QString &report)
+    {
+        writeReport(path(ReportName), report);
+        m_madeReport = true;
+        const QString error = renameDurably(m_dir, WritingName, DataFileName);
+        if (!error.isEmpty())
+            throw ConversionFailure(
+                QStringLiteral("無法把新的資料檔更名為 CDB.dat（%1）。").arg(error));
+    }
+
+    // Removes what this run made; the old file and anything else are never touched.
+    void cleanUp()
+    {
+        if (m_madeTemp)
+            removeDatabaseFile(path(WritingName));
+        if (m_madeVerified)
+            removeDatabaseFile(path(VerifiedName));
+        if (m_madeReport)
+            QFile::remove(path(ReportName));
+    }
+
+    Mode m_mode;
+    QString m_source;
+    QString m_dir;
+    Steps m_steps;
+    bool m_madeTemp = false;
+    bool m_madeVerified = false;
+    bool m_madeReport = false;
+};
+
+} // namespace
 
 FileKind detect(const QString &path)
 {
@@ -27,19 +309,18 @@ FileKind detect(const QString &path)
     return kind;
 }
 
-Result convertInPlace(const QString &, const Progress &)
+Result convertInPlace(const QString &dataDir, const Progress &progress)
 {
-    return { false, QStringLiteral("尚未提供轉換功能。"), {}, {}, {} };
+    return Conversion(Mode::InPlace, QDir(dataDir).filePath(DataFileName), dataDir, progress).run();
 }
 
-Result convertCopy(const QString &, const QString &, const Progress &)
+Result convertCopy(const QString &sourcePath, const QString &dataDir, const Progress &progress)
 {
-    return { false, QStringLiteral("尚未提供轉換功能。"), {}, {}, {} };
+    return Conversion(Mode::Copy, sourcePath, dataDir, progress).run();
 }
 
 QString finishInterrupted(const QString &dataDir)
 {
-    using namespace FileSteps;
     const QDir dir(dataDir);
     // A file still being written was never checked: whatever it holds, the old file is whole.
     if (QFileInfo::exists(dir.filePath(WritingName)))
@@ -55,10 +336,10 @@ QString finishInterrupted(const QString &dataDir)
     if (!error.isEmpty())
         throw DbError(
             QStringLiteral("上次轉換舊版資料檔時程式在最後一步中斷，現在仍無法完成（%1）。"
-                           "舊資料檔保留為 %2，轉換好的新資料檔是 %3；程式不會另建空白的資料檔。")
+                           "舊版資料檔保留為 %2，轉換好的新資料檔是 %3；程式不會另建空白的資料檔。")
                 .arg(error, kept, VerifiedName));
     return QStringLiteral("上次轉換舊版資料檔時程式在最後一步中斷，現已完成：轉換並核對過的新資料檔"
-                          "已就位，舊資料檔保留為 %1。")
+                          "已就位，舊版資料檔保留為 %1。")
         .arg(kept);
 }
 

@@ -3,4 +3,9 @@ list(APPEND CONVERT_SOURCES
     src/convert/JetConversion.cpp
     src/convert/JetFormat.cpp
     src/convert/FileSteps.cpp
+    src/convert/OldValues.cpp
+    src/convert/JetReader.cpp
+    src/convert/OldBooks.cpp
+    src/convert/ConversionPlan.cpp
+    src/convert/BookWriter.cpp
 )

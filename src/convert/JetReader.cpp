@@ -1,0 +1,255 @@
+#include "convert/JetReader.h"
+
+#include "convert/ConversionFailure.h"
+#include "convert/JetFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <mdbtools.h>
+
+namespace {
+
+using JetConversion::FileKind;
+
+// Room for one value as libmdb prints it: a memo of 65,535 characters is under 200 KB
+// in UTF-8. A value that fills the room may have been cut, and is refused.
+constexpr size_t BindSize = 256 * 1024;
+// Jet files stop at 2 GB (Jet 4) or 1 GB (Jet 3): at most this many pages either way.
+constexpr qint64 MaxPages = 524288;
+
+MdbHandle *handle(void *mdb)
+{
+    return static_cast<MdbHandle *>(mdb);
+}
+
+MdbTableDef *tableDef(void *table)
+{
+    return static_cast<MdbTableDef *>(table);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// libmdb takes the character sets from the environment when it opens a file: Jet 3 text is
+// Big5 (the old program ran on Traditional Chinese Windows), and ours is UTF-8 whatever the
+// user's environment says. Set only while opening.
+class CharsetForOpening
+{
+public:
+    CharsetForOpening()
+    {
+        set("MDB_JET3_CHARSET", "CP950");
+        set("MDBICONV", "UTF-8");
+    }
+    ~CharsetForOpening()
+    {
+        for (const Saved &s : m_saved) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    void set(const char *name, const char *value)
+    {
+        m_saved.push_back({ name, qEnvironmentVariableIsSet(name), qgetenv(name) });
+        qputenv(name, value);
+    }
+    std::vector<Saved> m_saved;
+};
+
+void checkBeforeOpening(const QString &path, FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Missing:
+        throw ConversionFailure(QStringLiteral("找不到舊版資料檔 %1。").arg(shown(path)));
+    case FileKind::Unreadable:
+        throw ConversionFailure(QStringLiteral(
+            "無法讀取舊版資料檔 %1：檔案無法開啟，或不到一頁就結束了（可能沒有複製完整）。")
+                                    .arg(shown(path)));
+    case FileKind::NotJet:
+        throw ConversionFailure(QStringLiteral("%1 不是舊版程式的資料檔。").arg(shown(path)));
+    case FileKind::Ace:
+        throw ConversionFailure(QStringLiteral(
+            "%1 是新版 Access（2007 以後）的格式，不是舊版程式的資料檔，本程式無法轉換。")
+                                    .arg(shown(path)));
+    case FileKind::Jet3:
+    case FileKind::Jet4:
+        break;
+    }
+    const qint64 size = QFileInfo(path).size();
+    const int page = JetFormat::pageSize(kind);
+    // The catalog stands on page 2, so a whole file has at least three pages; a size that is
+    // not a whole number of pages is a file cut short (libmdb would read zeros past its end).
+    if (size % page != 0 || size / page < 3)
+        throw ConversionFailure(QStringLiteral(
+            "舊版資料檔 %1 不完整（檔案大小不是整數頁），可能沒有複製完整，無法轉換。"
+            "請從舊程式的資料夾重新複製 CDB.dat。")
+                                    .arg(shown(path)));
+    if (size / page > MaxPages)
+        throw ConversionFailure(
+            QStringLiteral("舊版資料檔 %1 比 Access 檔案的上限還大，已損壞，無法轉換。")
+                .arg(shown(path)));
+}
+
+QString damaged(const QString &path)
+{
+    return QStringLiteral("舊版資料檔 %1 已損壞，無法讀取，無法轉換。").arg(shown(path));
+}
+
+} // namespace
+
+JetReader::JetReader(const QString &path)
+    : m_path(path)
+    , m_kind(JetConversion::detect(path))
+{
+    checkBeforeOpening(path, m_kind);
+    {
+        CharsetForOpening charset;
+        // MDB_NOFLAGS opens the file read-only: libmdb never writes to it.
+        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    }
+    if (!m_mdb)
+        throw ConversionFailure(damaged(path));
+    MdbHandle *mdb = handle(m_mdb);
+    if (m_kind == FileKind::Jet4) {
+        // libmdb reads Jet 4 text as UCS-2, which turns every character outside the Basic
+        // Multilingual Plane (names in CJK Extension B, common in Taiwan) into "??". The
+        // file holds UTF-16, so it is read as UTF-16.
+        const iconv_t wide = iconv_open("UTF-8", "UTF-16LE");
+        if (wide != iconv_t(-1)) {
+            if (mdb->iconv_in != iconv_t(-1))
+                iconv_close(mdb->iconv_in);
+            mdb->iconv_in = wide;
+        }
+    }
+    mdb_set_date_fmt(mdb, "%Y-%m-%d");
+    mdb_set_shortdate_fmt(mdb, "%Y-%m-%d");
+    mdb_set_boolean_fmt_numbers(mdb);
+    mdb_set_bind_size(mdb, BindSize);
+    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        mdb_close(mdb);
+        m_mdb = nullptr;
+        throw ConversionFailure(damaged(path));
+    }
+}
+
+JetReader::~JetReader()
+{
+    if (m_mdb)
+        mdb_close(handle(m_mdb));
+}
+
+std::unique_ptr<JetTable> JetReader::table(const QString &name)
+{
+    QByteArray utf8 = name.toUtf8();
+    MdbTableDef *table = mdb_read_table_by_name(handle(m_mdb), utf8.data(), MDB_TABLE);
+    if (!table)
+        throw ConversionFailure(
+            QStringLiteral("舊版資料檔 %1 中沒有資料表「%2」，不是舊版程式的帳本資料，無法轉換。")
+                .arg(shown(m_path), name));
+    if (!mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) {
+        mdb_free_tabledef(table);
+        throw ConversionFailure(damaged(m_path));
+    }
+    return std::make_unique<JetTable>(m_mdb, table, name);
+}
+
+JetTable::JetTable(void *mdb, void *table, const QString &name)
+    : m_mdb(mdb)
+    , m_table(table)
+    , m_name(name)
+{ }
+
+JetTable::~JetTable()
+{
+    mdb_free_tabledef(tableDef(m_table));
+}
+
+qint64 JetTable::rowCount() const
+{
+    return tableDef(m_table)->num_rows;
+}
+
+int JetTable::columnIndex(const QString &name) const
+{
+    const MdbTableDef *table = tableDef(m_table);
+    const QByteArray utf8 = name.toUtf8();
+    for (unsigned int i = 0; i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        if (utf8 == col->name)
+            return int(i);
+    }
+    return -1;
+}
+
+OldValues::ColumnKind JetTable::column(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        return OldValues::ColumnKind::Missing;
+    const auto *col
+        = static_cast<const MdbColumn *>(g_ptr_array_index(tableDef(m_table)->columns, i));
+    return OldValues::kindOfMdbType(col->col_type);
+}
+
+void JetTable::select(const QStringList &columns)
+{
+    MdbTableDef *table = tableDef(m_table);
+    // Unbind what an earlier select bound, so libmdb writes into no freed buffer.
+    for (unsigned int i = 0; i < table->num_cols; ++i) {
+        auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+        col->bind_ptr = nullptr;
+        col->len_ptr = nullptr;
+    }
+    m_buffers.clear();
+    m_kinds.clear();
+    m_lengths.assign(columns.size(), 0);
+    for (int c = 0; c < columns.size(); ++c) {
+        const int i = columnIndex(columns.at(c));
+        m_kinds.push_back(column(columns.at(c)));
+        if (i < 0) {
+            m_buffers.emplace_back();
+            continue;
+        }
+        m_buffers.emplace_back(new char[BindSize + 1]);
+        m_buffers.back()[0] = '\0';
+        mdb_bind_column(table, i + 1, m_buffers.back().get(), &m_lengths[c]);
+    }
+    mdb_rewind_table(table);
+}
+
+bool JetTable::next()
+{
+    for (auto &buffer : m_buffers) {
+        if (buffer)
+            buffer[0] = '\0';
+    }
+    if (!mdb_fetch_row(tableDef(m_table)))
+        return false;
+    for (const auto &buffer : m_buffers) {
+        if (buffer && std::strlen(buffer.get()) >= BindSize - 8)
+            throw ConversionFailure(
+                QStringLiteral("資料表「%1」中有一筆資料太長，無法完整讀取，無法轉換。")
+                    .arg(m_name));
+    }
+    return true;
+}
+
+QString JetTable::value(int i) const
+{
+    const auto &buffer = m_buffers.at(i);
+    return buffer ? QString::fromUtf8(buffer.get()) : QString();
+}

@@ -1,0 +1,70 @@
+#include "OldBookFiles.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryFile>
+
+namespace {
+QString python()
+{
+    // Debian's own interpreter: the first python3 on PATH may be another installation.
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+} // namespace
+
+QString writeOldBook(const QString &path, const QJsonObject &keywords)
+{
+    QTemporaryFile spec;
+    if (!spec.open())
+        return QStringLiteral("no temporary file");
+    spec.write(QJsonDocument(keywords).toJson(QJsonDocument::Compact));
+    spec.flush();
+    const QString script = QStringLiteral("import json, sys\n"
+                                          "sys.path.insert(0, sys.argv[1])\n"
+                                          "import oldbooks\n"
+                                          "with open(sys.argv[2], encoding='utf-8') as f:\n"
+                                          "    oldbooks.write(sys.argv[3], **json.load(f))\n");
+    QProcess process;
+    process.start(python(),
+        { QStringLiteral("-c"), script, QStringLiteral(QINGHE_TEST_TOOLS_DIR), spec.fileName(),
+            path });
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+    return {};
+}
+
+QJsonArray row(std::initializer_list<QJsonValue> values)
+{
+    QJsonArray r;
+    for (const QJsonValue &v : values)
+        r.append(v);
+    return r;
+}
+
+QJsonArray templateCategories(const QString &owner)
+{
+    QJsonArray rows;
+    auto add = [&](const char *kind, int main, const char *name, int order) {
+        rows.append(row({ kind, QString::number(main), QString::fromUtf8(name), order, owner }));
+    };
+    add("1", 1, "商品銷售", 100);
+    add("1", 1, "零售", 101);
+    add("1", 1, "批發", 102);
+    add("1", 2, "投資", 200);
+    add("1", 3, "其他", 300);
+    add("1", 4, "個人收入", 400);
+    add("0", 1, "個人花費", 100);
+    add("0", 1, "餐飲", 101);
+    add("0", 1, "交通", 102);
+    add("0", 2, "進貨", 200);
+    add("0", 2, "商品進貨", 201);
+    add("0", 3, "管銷", 300);
+    add("0", 3, "租金", 301);
+    add("0", 4, "稅捐", 400);
+    add("0", 5, "雜支", 500);
+    add("0", 6, "無花費", 600);
+    return rows;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// Old program's CDB.dat files for the tests, made by the Jet writer in tests/tools
+// (oldbooks.write with these keywords: entries, days, categories, settings, period, amount,
+// note, codes, kind, version, omit). Returns an error text, empty on success.
+QString writeOldBook(const QString &path, const QJsonObject &keywords);
+
+// The categories and setting of a ledger (and of DEFAULT), as the old program's template
+// gave them: enough for the calendar and the statistics to find their main categories.
+QJsonArray templateCategories(const QString &owner);
+QJsonArray row(std::initializer_list<QJsonValue> values);
