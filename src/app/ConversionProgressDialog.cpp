@@ -1,6 +1,9 @@
 #include "app/ConversionProgressDialog.h"
 
+#include "ui/GradientWindow.h"
+
 #include <QCoreApplication>
+#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -31,4 +34,10 @@ bool ConversionProgressDialog::step(qint64 done, qint64 total)
     // The conversion runs on this thread: the dialog paints and sees 取消 only here.
     QCoreApplication::processEvents();
     return !wasCanceled();
+}
+
+void ConversionProgressDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintWindowGradient(this, painter);
 }

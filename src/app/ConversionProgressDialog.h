@@ -11,4 +11,7 @@ public:
     ConversionProgressDialog();
     // The conversion's progress callback: moves the bar; false once 取消 was chosen.
     bool step(qint64 done, qint64 total);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

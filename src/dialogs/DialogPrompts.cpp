@@ -4,6 +4,7 @@
 #include "dialogs/InputPW_Unit.h"
 #include "dialogs/MsgShow_Unit.h"
 #include "dialogs/mrYesNo_Unit.h"
+#include "ui/GradientWindow.h"
 #include "ui/ReportPreview.h"
 
 #include <QApplication>
@@ -36,11 +37,17 @@ bool DialogPrompts::confirm(const QString &question)
     return m_program.mrYesNo_Form->ask(question);
 }
 
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget *parent, const QString &question)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, applicationTitle(), question,
+        QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
 bool DialogPrompts::askYesNo(const QString &question)
 {
-    return QMessageBox::question(QApplication::activeWindow(), applicationTitle(), question,
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-        == QMessageBox::Yes;
+    return makeQuestionBox(QApplication::activeWindow(), question)->exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompts::askLedgerPassword()
@@ -61,7 +68,7 @@ void DialogPrompts::error(const QString &text)
 std::unique_ptr<QDialog> makeTextDialog(
     QWidget *parent, const QString &caption, const QString &text)
 {
-    auto dialog = std::make_unique<QDialog>(parent);
+    std::unique_ptr<QDialog> dialog = std::make_unique<GradientDialog>(parent);
     dialog->setWindowTitle(caption);
     auto *layout = new QVBoxLayout(dialog.get());
     // Read-only but selectable, so the user can copy a line of the report.

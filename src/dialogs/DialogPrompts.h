@@ -6,6 +6,7 @@
 
 class QDialog;
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 class Program;
@@ -32,6 +33,9 @@ public:
 private:
     Program &m_program;
 };
+
+// The question box behind askYesNo (是 / 否), set up but not shown.
+std::unique_ptr<QMessageBox> makeQuestionBox(QWidget *parent, const QString &question);
 
 // The window behind showText, set up but not shown.
 std::unique_ptr<QDialog> makeTextDialog(

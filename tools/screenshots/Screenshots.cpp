@@ -6,10 +6,12 @@
 #include "analysis/CashDetail_Unit.h"
 #include "analysis/Year_Month_Unit.h"
 #include "app/ApplicationSetup.h"
+#include "app/ConversionProgressDialog.h"
 #include "app/Program.h"
 #include "calendar/RM_Main_Unit.h"
 #include "categories/CashSet_Unit.h"
 #include "dayentry/CashRecord_Unit.h"
+#include "dialogs/DialogPrompts.h"
 #include "dialogs/Help_Unit.h"
 #include "dialogs/InputPW_Unit.h"
 #include "dialogs/MsgShow_Unit.h"
@@ -34,6 +36,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -191,6 +194,31 @@ void shootDialogs(Program &program, Camera &camera)
     program.Help_Form->hide();
 }
 
+// What a user of the old program sees at the first start on their books.
+void shootConversion(Camera &camera)
+{
+    const auto question = makeQuestionBox(nullptr,
+        QStringLiteral("此資料檔是舊版程式的格式，要轉換成新格式嗎？原檔會保留為 CDB.dat.jet。"));
+    question->show();
+    camera.take(question.get(), QStringLiteral("convert-question"));
+
+    ConversionProgressDialog progress;
+    progress.step(62, 100);
+    camera.take(&progress, QStringLiteral("convert-progress"));
+    progress.hide();
+
+    const auto report = makeTextDialog(nullptr, QStringLiteral("轉換完成"),
+        QStringLiteral("舊版帳本已轉換成新格式，並逐筆核對無誤。\n"
+                       "原檔保留為：/home/lin/.local/share/qinghe/CDB.dat.jet\n"
+                       "這份報告也存成：/home/lin/.local/share/qinghe/轉換報告.txt\n\n"
+                       "帳本 小店：12,480 筆、2008/3/5 至 2012/6/30 共 1,502 天\n"
+                       "帳本 我家：3,051 筆、2009/1/1 至 2012/6/28 共 1,190 天\n\n"
+                       "需要留意：\n"
+                       "・小店 2010/5/3 的日計和當天各筆不符，已依各筆重算。\n"));
+    report->show();
+    camera.take(report.get(), QStringLiteral("convert-report"));
+}
+
 void shootWorkingScreens(Program &program, SilentPrompts &prompts, Camera &camera)
 {
     auto *calendar = program.RM_Main_Form;
@@ -299,6 +327,7 @@ int main(int argc, char *argv[])
     Program program(dataDir.path(), std::move(prompts));
     shootLedgerScreens(program, camera);
     shootDialogs(program, camera);
+    shootConversion(camera);
     shootWorkingScreens(program, silent, camera);
     return 0;
 }
