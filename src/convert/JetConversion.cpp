@@ -222,13 +222,14 @@ private:
         const QString kept = m_mode == Mode::InPlace ? freeKeptName(m_dir) : QString();
         result.report = conversionReport(m_source, books, plan, figures, kept);
         result.reportPath = path(ReportName);
+        // The last moment to cancel: once the renames begin, the conversion is done.
+        m_steps.finish();
         if (m_mode == Mode::InPlace)
             putInPlace(kept, result.report);
         else
             putCopy(result.report);
         result.verified = true;
         result.keptAs = kept.isEmpty() ? QString() : path(kept);
-        m_steps.finish();
         return result;
     }
 

@@ -158,7 +158,8 @@ std::unique_ptr<JetTable> JetReader::table(const QString &name)
     MdbTableDef *table = mdb_read_table_by_name(handle(m_mdb), utf8.data(), MDB_TABLE);
     if (!table)
         throw ConversionFailure(
-            QStringLiteral("舊版資料檔 %1 中沒有資料表「%2」，不是舊版程式的帳本資料，無法轉換。")
+            QStringLiteral("舊版資料檔 %1 中找不到資料表「%2」：這不是舊版程式的帳本資料，"
+                           "或檔案不完整、已損壞，無法轉換。")
                 .arg(shown(m_path), name));
     if (!mdb_read_columns(table) || table->num_cols == 0 || table->num_cols > MDB_MAX_COLS) {
         mdb_free_tabledef(table);

@@ -45,6 +45,18 @@ void selectColumns(JetTable &table, const QStringList &required, const QStringLi
             .arg(ledger, column, value.isEmpty() ? QStringLiteral("空白") : value));
 }
 
+// A damaged page is skipped by libmdb with no more than a warning on stderr: a table that
+// gives fewer rows than its definition counts has lost some, and is not converted.
+void requireAllRows(const JetTable &table, qint64 rowsRead)
+{
+    if (rowsRead < table.rowCount())
+        throw ConversionFailure(QStringLiteral(
+            "舊版資料檔已損壞：資料表「%1」應有 %2 筆資料，只讀得到 %3 筆，無法轉換。")
+                                    .arg(table.name())
+                                    .arg(table.rowCount())
+                                    .arg(rowsRead));
+}
+
 class Reader
 {
 public:
@@ -116,6 +128,7 @@ private:
             books.entries.push_back(std::move(e));
             counted();
         }
+        requireAllRows(*table, qint64(books.entries.size()));
     }
 
     void readDayTotals(OldBooks &books)
@@ -130,7 +143,8 @@ private:
                 return std::nullopt;
             return a->value;
         };
-        while (table->next()) {
+        qint64 rows = 0;
+        for (; table->next(); ++rows) {
             // Old day totals are only compared with the entries (the new ones are rebuilt
             // from them), so a row that cannot be read is reported, not refused.
             OldDayTotal t;
@@ -141,6 +155,7 @@ private:
             books.dayTotals.push_back(std::move(t));
             counted();
         }
+        requireAllRows(*table, rows);
     }
 
     void readCategories(OldBooks &books)
@@ -149,7 +164,8 @@ private:
         selectColumns(*table,
             { QStringLiteral("帳目類別"), QStringLiteral("帳目屬性"), QStringLiteral("帳目名稱"),
                 QStringLiteral("帳目順序"), QStringLiteral("帳目擁有者") });
-        for (qint64 row = 1; table->next(); ++row) {
+        qint64 row = 1;
+        for (; table->next(); ++row) {
             OldCategory c;
             c.kind = nonNull(OldValues::text(table->kind(0), table->value(0)));
             c.mainNumber = nonNull(OldValues::text(table->kind(1), table->value(1)));
@@ -164,6 +180,7 @@ private:
             books.categories.push_back(std::move(c));
             counted();
         }
+        requireAllRows(*table, row - 1);
     }
 
     void readSettings(OldBooks &books)
@@ -171,12 +188,14 @@ private:
         const auto table = m_file.table(SettingsTable);
         selectColumns(
             *table, { QStringLiteral("代碼"), QStringLiteral("設定值"), QStringLiteral("使用者") });
-        while (table->next()) {
+        qint64 rows = 0;
+        for (; table->next(); ++rows) {
             books.settings.push_back({ nonNull(table->value(0)),
                 nonNull(OldValues::text(table->kind(1), table->value(1))),
                 nonNull(table->value(2)) });
             counted();
         }
+        requireAllRows(*table, rows);
     }
 
     JetReader m_file;

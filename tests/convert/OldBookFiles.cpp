@@ -1,5 +1,6 @@
 #include "OldBookFiles.h"
 
+#include <QDate>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -67,4 +68,24 @@ QJsonArray templateCategories(const QString &owner)
     add("0", 5, "雜支", 500);
     add("0", 6, "無花費", 600);
     return rows;
+}
+
+QJsonObject plainBook(int count)
+{
+    QJsonArray entries;
+    const QDate first(2008, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const QDate day = first.addDays(i);
+        const bool income = i % 2 == 0;
+        entries.append(row({ day.toString("yyyy-MM-dd"), "小店", income, "1",
+            income ? "零售" : "餐飲", 100 + i, QStringLiteral("第 %1 筆").arg(i), "",
+            day.toString("yyyyMMdd").toLongLong() * 100 + 1 }));
+    }
+    QJsonArray categories = templateCategories("DEFAULT");
+    for (const QJsonValue &c : templateCategories("小店"))
+        categories.append(c);
+    return { { "entries", entries }, { "categories", categories },
+        { "settings",
+            QJsonArray { row({ "預設單日記帳畫面", "0", "DEFAULT" }),
+                row({ "預設單日記帳畫面", "1", "小店" }) } } };
 }

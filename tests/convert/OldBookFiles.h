@@ -13,3 +13,7 @@ QString writeOldBook(const QString &path, const QJsonObject &keywords);
 // gave them: enough for the calendar and the statistics to find their main categories.
 QJsonArray templateCategories(const QString &owner);
 QJsonArray row(std::initializer_list<QJsonValue> values);
+
+// A plain old book of one ledger 小店 with its categories, a setting and count entries
+// (one a day from 2008-01-01, income and expense by turns), in the old program's layout.
+QJsonObject plainBook(int count = 20);

@@ -1,0 +1,250 @@
+#include "../reliability/FileFaults.h"
+#include "OldBookFiles.h"
+#include "convert/JetConversion.h"
+#include "ledgers/LedgerDirectory.h"
+#include "store/Database.h"
+#include "support/TestProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Snapshot = std::map<QString, QByteArray>;
+
+// Every file of a folder with its bytes: a failed conversion must leave exactly this.
+Snapshot snapshot(const QString &dir)
+{
+    Snapshot files;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        files[name] = readAll(QDir(dir).filePath(name));
+    return files;
+}
+
+QStringList names(const Snapshot &files)
+{
+    QStringList list;
+    for (const auto &[name, bytes] : files)
+        list << name;
+    return list;
+}
+
+void expectFailedCleanly(const JetConversion::Result &result, const QString &dir,
+    const Snapshot &before, const char *what)
+{
+    EXPECT_FALSE(result.verified) << what;
+    EXPECT_TRUE(result.message.endsWith("所有檔案都保持原樣。"))
+        << what << ": " << result.message.toStdString();
+    const Snapshot after = snapshot(dir);
+    EXPECT_EQ(names(after), names(before)) << what;
+    EXPECT_TRUE(after == before) << what << ": a file changed";
+}
+
+QString makeOldBook(const TempDataDir &dir, const QJsonObject &keywords = plainBook())
+{
+    const QString path = dir.file("CDB.dat");
+    const QString error = writeOldBook(path, keywords);
+    EXPECT_EQ(error, "");
+    return path;
+}
+
+} // namespace
+
+TEST(ConversionInPlace, KeepsTheOldFileUnderTheFirstFreeName)
+{
+    const struct
+    {
+        const char *what;
+        QStringList present; // besides CDB.dat
+        QString keptAs;
+    } cases[] = {
+        { "first conversion", {}, "CDB.dat.jet" },
+        { "an earlier one kept", { "CDB.dat.jet" }, "CDB.dat.jet.1" },
+        { "two earlier ones kept", { "CDB.dat.jet", "CDB.dat.jet.1" }, "CDB.dat.jet.2" },
+        // Left by conversions that stopped: ours, and replaced by this one.
+        { "stale files of a stopped conversion", { "CDB.dat.converting", "CDB.dat.converted" },
+            "CDB.dat.jet" },
+    };
+    for (const auto &c : cases) {
+        TempDataDir dir;
+        const QByteArray old = readAll(makeOldBook(dir));
+        for (const QString &name : c.present)
+            writeAll(dir.file(name), "earlier " + name.toUtf8());
+        LedgerDirectory(dir.file("UserInfo")).AddLedger("小店", "");
+
+        const JetConversion::Result result = JetConversion::convertInPlace(dir.path());
+        ASSERT_TRUE(result.verified) << c.what << ": " << result.message.toStdString();
+        EXPECT_EQ(result.keptAs, dir.file(c.keptAs)) << c.what;
+        EXPECT_EQ(readAll(dir.file(c.keptAs)), old) << c.what;
+        for (const QString &name : c.present) {
+            if (name.startsWith("CDB.dat.jet"))
+                EXPECT_EQ(readAll(dir.file(name)), "earlier " + name.toUtf8()) << c.what;
+            else
+                EXPECT_FALSE(QFile::exists(dir.file(name))) << c.what;
+        }
+        EXPECT_EQ(JetConversion::detect(dir.file("CDB.dat")), JetConversion::FileKind::NotJet);
+        Database db(dir.file("CDB.dat"));
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM 單日記帳本").toInt(), 20) << c.what;
+        EXPECT_EQ(result.reportPath, dir.file("轉換報告.txt"));
+        EXPECT_TRUE(result.report.contains("舊版資料檔保留為 " + c.keptAs)) << c.what;
+        EXPECT_TRUE(result.report.contains("沒有需要留意的地方")) << result.report.toStdString();
+    }
+}
+
+TEST(ConversionCopy, RefusesAFolderThatHoldsBooks)
+{
+    TempDataDir source, data;
+    const QString old = makeOldBook(source);
+    writeAll(data.file("CDB.dat"), "somebody's books");
+    const Snapshot before = snapshot(data.path()), sourceBefore = snapshot(source.path());
+    const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
+    expectFailedCleanly(result, data.path(), before, "copy");
+    EXPECT_TRUE(result.message.contains("已有資料檔 CDB.dat")) << result.message.toStdString();
+    EXPECT_TRUE(snapshot(source.path()) == sourceBefore);
+}
+
+TEST(ConversionCopy, OldFileWithoutTemplateGetsTheProgramsOwn)
+{
+    QJsonObject book = plainBook(3);
+    QJsonArray categories = templateCategories("小店");
+    book["categories"] = categories; // no DEFAULT rows
+    book["settings"] = QJsonArray { row({ "預設單日記帳畫面", "1", "DEFAULT" }) };
+    TempDataDir source, data;
+    const JetConversion::Result result
+        = JetConversion::convertCopy(makeOldBook(source, book), data.path());
+    ASSERT_TRUE(result.verified) << result.message.toStdString();
+    EXPECT_TRUE(result.report.contains("已加入本程式的範本")) << result.report.toStdString();
+    Database db(data.file("CDB.dat"));
+    // The old file's own template setting stands over the program's.
+    EXPECT_EQ(
+        column(db, "SELECT 設定值 FROM 參數設定 WHERE 使用者 = 'DEFAULT'"), QStringList { "1" });
+    EXPECT_EQ(column(db,
+                  "SELECT 帳目名稱 FROM 帳目分類 WHERE 帳目擁有者 = 'DEFAULT' AND 帳目類別 = '1' "
+                  "AND 帳目順序 % 100 = 0 ORDER BY 帳目順序"),
+        QStringList({ "商品銷售", "投資", "其他", "個人收入" }));
+}
+
+// Files that are not whole old books: each refused with a message, the data folder and the
+// old file exactly as they were.
+TEST(ConversionBadInput, RefusedWithEveryFileAsItWas)
+{
+    TempDataDir good;
+    const QByteArray whole = readAll(makeOldBook(good, plainBook(400)));
+    ASSERT_EQ(whole.size() % 4096, 0);
+    QByteArray noise(whole.size() - 4096, '\0');
+    QRandomGenerator random(21);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QByteArray sqlite = readAll(good.file("CDB.dat")).left(0);
+    {
+        TempDataDir ours;
+        Database(ours.file("CDB.dat")).open();
+        sqlite = readAll(ours.file("CDB.dat"));
+    }
+    QByteArray ace = whole;
+    ace.replace(4, 15, "Standard ACE DB");
+    ace[0x14] = 2;
+
+    QJsonObject withoutSettings = plainBook();
+    withoutSettings["omit"] = QJsonArray { "參數設定" };
+
+    struct Case
+    {
+        QString what;
+        QByteArray bytes; // the old file, or empty: written from keywords
+        QJsonObject keywords;
+        QString said; // part of the message
+    };
+    std::vector<Case> cases = {
+        { "a table missing", {}, withoutSettings, "參數設定" },
+        { "cut inside a page", whole.left(whole.size() - 1000), {}, "不完整" },
+        { "cut after the first page", whole.left(4096 + 10), {}, "不完整" },
+        { "garbage after the first page", whole.left(4096) + noise, {}, "" },
+        { "our own file", sqlite, {}, "不是舊版程式的資料檔" },
+        { "Access 2007", ace, {}, "新版 Access" },
+        { "empty", QByteArray(), { { "empty", true } }, "不是舊版程式的資料檔" },
+    };
+    // A data page of entries wiped (as a bad sector reads): libmdb skips it with a warning.
+    QByteArray wiped = whole;
+    int dataPages = 0;
+    for (int page = 3; page < whole.size() / 4096; ++page) {
+        if (whole.at(page * 4096) == 1 && ++dataPages == 3) { // the third data page
+            wiped.replace(page * 4096, 4096, QByteArray(4096, '\0'));
+            break;
+        }
+    }
+    ASSERT_NE(wiped, whole);
+    cases.push_back({ "a data page wiped", wiped, {}, "已損壞" });
+    // Cut at whole pages: libmdb sees a file that ends early, where its tables or rows are.
+    for (int pages : { 3, 4, 6, int(whole.size() / 4096 / 2), int(whole.size() / 4096 - 1) })
+        cases.push_back(
+            { QStringLiteral("cut after %1 pages").arg(pages), whole.left(pages * 4096), {}, "" });
+
+    for (const Case &c : cases) {
+        TempDataDir source, data;
+        const QString old = source.file("CDB.dat");
+        if (!c.keywords.isEmpty() && !c.keywords.contains("empty"))
+            makeOldBook(source, c.keywords);
+        else
+            writeAll(old, c.bytes);
+        const Snapshot before = snapshot(data.path()), sourceBefore = snapshot(source.path());
+        const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
+        const std::string what = c.what.toStdString();
+        expectFailedCleanly(result, data.path(), before, what.c_str());
+        EXPECT_TRUE(result.message.contains(c.said))
+            << what << ": " << result.message.toStdString();
+        EXPECT_TRUE(snapshot(source.path()) == sourceBefore) << what;
+    }
+}
+
+TEST(ConversionBadInput, FullDiskLeavesNoHalfMadeFile)
+{
+    for (const bool inPlace : { false, true }) {
+        TempDataDir source, data;
+        const QString old = makeOldBook(inPlace ? data : source, plainBook(3000));
+        const Snapshot before = snapshot(data.path());
+        JetConversion::Result result;
+        {
+            // Room for a few pages of the new file, not for all of it.
+            FileSizeLimit full(48 * 1024);
+            result = inPlace ? JetConversion::convertInPlace(data.path())
+                             : JetConversion::convertCopy(old, data.path());
+        }
+        expectFailedCleanly(result, data.path(), before, inPlace ? "in place" : "copy");
+        EXPECT_TRUE(result.message.contains("磁碟空間不足") || result.message.contains("無法寫入"))
+            << result.message.toStdString();
+    }
+}
+
+TEST(ConversionProgress, CancellingAtAnyPointLeavesEverythingAsItWas)
+{
+    TempDataDir probe;
+    const QString probeFile = makeOldBook(probe, plainBook(2500));
+    int calls = 0;
+    qint64 lastTotal = 0;
+    TempDataDir probeData;
+    ASSERT_TRUE(
+        JetConversion::convertCopy(probeFile, probeData.path(), [&](qint64 done, qint64 total) {
+            EXPECT_LE(done, total);
+            lastTotal = total;
+            ++calls;
+            return true;
+        }).verified);
+    // Often enough for a progress dialog: at least a call per thousand rows read or written.
+    EXPECT_GE(calls, 3 * 2500 / 1000);
+    EXPECT_GT(lastTotal, 0);
+
+    for (const int stopAt : { 1, calls / 2, calls }) {
+        TempDataDir data;
+        writeAll(data.file("CDB.dat"), readAll(probeFile));
+        const Snapshot before = snapshot(data.path());
+        int call = 0;
+        const JetConversion::Result result = JetConversion::convertInPlace(
+            data.path(), [&](qint64, qint64) { return ++call < stopAt; });
+        expectFailedCleanly(result, data.path(), before, "cancelled");
+        EXPECT_TRUE(result.message.contains("取消")) << result.message.toStdString();
+    }
+}
