@@ -1,4 +1,6 @@
 #include "app/InstanceLock.h"
+#include "convert/OldBookFiles.h"
+#include "ledgers/LedgerDirectory.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -84,6 +86,40 @@ TEST(CommandLineProgram, HelpAndWrongOptionsNeedNoDisplay)
         EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.problem))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("-h, --help"))); // the options follow
     }
+}
+
+TEST(CommandLineProgram, ConvertCarriesTheBooksAndTheirLedgerListIntoANewFolder)
+{
+    TempDataDir old;
+    const QString source = old.file(QStringLiteral("CDB.dat"));
+    ASSERT_EQ(writeOldBook(source, plainBook(20)), QString());
+    LedgerDirectory(old.file(QStringLiteral("UserInfo"))).AddLedger(QStringLiteral("小店"), "");
+    const QByteArray oldBytes = readFile(source);
+    const QByteArray ledgerList = readFile(old.file(QStringLiteral("UserInfo")));
+    const QString target = old.file(QStringLiteral("new/books"));
+
+    const Finished run
+        = runProgram({ QStringLiteral("--convert"), source, QStringLiteral("--data-dir"), target });
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("「小店」：記帳 20 筆，20 天，2008-01-01 至 2008-01-20")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("帳本清單 UserInfo 也已複製過去。")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("轉換中… 100%"))) << run.err.toStdString();
+
+    EXPECT_EQ(readFile(source), oldBytes);
+    EXPECT_EQ(QDir(old.path()).entryList(QDir::Files),
+        QStringList({ QStringLiteral("CDB.dat"), QStringLiteral("UserInfo") }));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files),
+        QStringList({ QStringLiteral("CDB.dat"), QStringLiteral("UserInfo"),
+            QStringLiteral("轉換報告.txt") }));
+    EXPECT_EQ(readFile(QDir(target).filePath(QStringLiteral("UserInfo"))), ledgerList);
+    Database db(QDir(target).filePath(QStringLiteral("CDB.dat")));
+    EXPECT_EQ(column(db,
+                  QStringLiteral("SELECT SUM(金額) FROM 單日記帳本 WHERE 使用者 = ? "
+                                 "GROUP BY 帳目類型 ORDER BY 帳目類型"),
+                  { QStringLiteral("小店") }),
+        QStringList({ QStringLiteral("1100"), QStringLiteral("1090") }));
 }
 
 TEST(CommandLineProgram, ConvertRefusesFilesThatAreNotOldBooksAndWritesNothing)

@@ -1,5 +1,9 @@
 #include "app/ConversionProgressDialog.h"
 #include "app/StartupConversion.h"
+#include "calendar/CalendarWidgets.h"
+#include "calendar/RM_Main_Unit.h"
+#include "convert/OldBookFiles.h"
+#include "ledgers/LedgerDirectory.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -90,6 +94,48 @@ TEST(StartupConversion, NoLeavesEveryFileAsItWasAndEnds)
         EXPECT_TRUE(t.prompts().errors.isEmpty()); // never "不是本程式的資料庫"
         EXPECT_EQ(snapshot(dir.path()), before);
     }
+}
+
+TEST(StartupConversion, YesConvertsTheOldBooksAndTheCalendarShowsThem)
+{
+    TempDataDir dir;
+    ASSERT_EQ(writeOldBook(dir.file(QStringLiteral("CDB.dat")), plainBook(20)), QString());
+    LedgerDirectory(dir.file(QStringLiteral("UserInfo"))).AddLedger(QStringLiteral("小店"), "");
+    const auto before = snapshot(dir.path());
+
+    TestProgram t(dir.path());
+    t.prompts().confirmAnswers = { true };
+    EXPECT_EQ(startOn(t), Outcome::Open); // with the real progress dialog
+
+    EXPECT_EQ(t.prompts().yesNoQuestions, QStringList { question });
+    EXPECT_TRUE(t.prompts().errors.isEmpty()) << t.prompts().errors.join('\n').toStdString();
+    ASSERT_EQ(t.prompts().texts.size(), 1);
+    const QString shown = t.prompts().texts[0];
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("轉換完成: 舊版帳本已轉換成新格式，並逐筆核對無誤。")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("CDB.dat.jet"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("「小店」：記帳 20 筆"))) << shown.toStdString();
+
+    const auto after = snapshot(dir.path());
+    EXPECT_EQ(after.keys(),
+        QStringList({ QStringLiteral("CDB.dat"), QStringLiteral("CDB.dat.jet"),
+            QStringLiteral("UserInfo"), QStringLiteral("轉換報告.txt") }));
+    EXPECT_EQ(after.value(QStringLiteral("CDB.dat.jet")), before.value(QStringLiteral("CDB.dat")));
+    EXPECT_EQ(after.value(QStringLiteral("UserInfo")), before.value(QStringLiteral("UserInfo")));
+
+    // The calendar of the converted ledger: twenty days of January 2008, income on even days.
+    TRM_Main_Form *calendar = t->RM_Main_Form;
+    calendar->User_Label->setText(QStringLiteral("小店"));
+    calendar->Year_Label->setValue(2008);
+    calendar->M_Label->setText(QStringLiteral("1月"));
+    calendar->show();
+    calendar->FormActivate();
+    auto *status = calendar->findChild<PanelStatusBar *>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->panelText(0), QStringLiteral("收入: 1,090"));
+    EXPECT_EQ(status->panelText(1), QStringLiteral("支出: 1,100"));
+    EXPECT_TRUE(t.prompts().errors.isEmpty()) << t.prompts().errors.join('\n').toStdString();
 }
 
 TEST(StartupConversion, NewerAccessFilesAreRefusedWithoutAQuestion)
