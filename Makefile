@@ -144,7 +144,8 @@ BENCH_QPA = QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-$$([ -n "$$DISPLAY$$WAYLAND_DISP
 bench: deps
 	$(BUILD_LOCK) sh -c '[ -f $(BENCH_DIR)/build.ninja ] || cmake -S . -B $(BENCH_DIR) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DQINGHE_TESTS=OFF -DQINGHE_BENCH=ON; \
-	  cmake --build $(BENCH_DIR) -j $(JOBS) --target qinghe_bench qinghe_startup qinghe_screen_bench'
+	  cmake --build $(BENCH_DIR) -j $(JOBS) --target qinghe_bench qinghe_startup qinghe_screen_bench \
+	    qinghe_convert_bench'
 	@for size in 146k 1m; do \
 	  echo "== $$size entries"; \
 	  (cd $(BENCH_DIR) && $(BUILD_LOCK) ./bench/qinghe_bench --size=$$size --cache=bench-data \
@@ -157,6 +158,11 @@ bench: deps
 	done
 	@(cd $(BENCH_DIR) && $(BENCH_QPA) $(BUILD_LOCK) ./bench/qinghe_startup --cache=bench-data \
 	  > startup.txt 2> startup.log) || { tail -20 $(BENCH_DIR)/startup.log; exit 1; }
+	@echo "== converting an old CDB.dat of the 146k books"
+	@(cd $(BENCH_DIR) && $(BUILD_LOCK) ./bench/qinghe_convert_bench --cache=bench-data \
+	  --benchmark_out=convert.json --benchmark_out_format=json > convert.log 2>&1) \
+	  || { tail -20 $(BENCH_DIR)/convert.log; exit 1; }
 	@/usr/bin/python3 bench/table.py $(BENCH_DIR)/bench-146k.json $(BENCH_DIR)/bench-1m.json \
 	  --startup $(BENCH_DIR)/startup.txt \
-	  --screens $(BENCH_DIR)/screens-146k.json $(BENCH_DIR)/screens-1m.json
+	  --screens $(BENCH_DIR)/screens-146k.json $(BENCH_DIR)/screens-1m.json \
+	  --convert $(BENCH_DIR)/convert.json

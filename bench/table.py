@@ -2,9 +2,10 @@
 """Prints the benchmark table: median at each size and our time over the bare SQL's.
 
 Usage: table.py RESULT_146K.json [RESULT_1M.json] [--startup STARTUP.txt]
-                [--screens SCREENS_146K.json [SCREENS_1M.json]]
+                [--screens SCREENS_146K.json [SCREENS_1M.json]] [--convert CONVERT.json]
 Each RESULT file is Google Benchmark's JSON output of qinghe_bench for one size, each SCREENS
-file that of qinghe_screen_bench for the same size, in the same order.
+file that of qinghe_screen_bench for the same size, in the same order. CONVERT is that of qinghe_convert_bench, made from the books
+of the first size.
 """
 import json
 import sys
@@ -114,6 +115,11 @@ def main():
         paths = [p for p in args[at + 1:at + 3] if not p.startswith("--")]
         screens = [screen_times(p) for p in paths]
         del args[at:at + 1 + len(paths)]
+    converted = None
+    if "--convert" in args:
+        at = args.index("--convert")
+        converted = screen_times(args[at + 1]).get(("convert_old_file", "median"))
+        del args[at:at + 2]
     start = None
     if "--startup" in args:
         at = args.index("--startup")
@@ -147,6 +153,13 @@ def main():
         row = [label] + [fmt(t) for t in times] + [""] * (len(runs) - len(screens))
         row += ["—"] * len(runs)
         row += [fmt(s.get((op, "p95"))) for s in screens] + [""] * (len(runs) - len(screens))
+        rows.append(row)
+    if converted is not None:
+        # Made from the books of the first size: it goes in the first size's column.
+        row = ["Conversion of an old Jet CDB.dat, with its check", fmt(converted)]
+        row += [""] * (len(runs) - 1) + ["—"] * len(runs)
+        if screens:
+            row += ["—"] * len(runs)
         rows.append(row)
     if start:
         # Measured on the largest file only: it goes in the last size's column.
