@@ -207,14 +207,25 @@ void shootConversion(Camera &camera)
     camera.take(&progress, QStringLiteral("convert-progress"));
     progress.hide();
 
+    // The words and layout of a real report (a conversion of the demo books).
     const auto report = makeTextDialog(nullptr, QStringLiteral("轉換完成"),
         QStringLiteral("舊版帳本已轉換成新格式，並逐筆核對無誤。\n"
                        "原檔保留為：/home/lin/.local/share/qinghe/CDB.dat.jet\n"
                        "這份報告也存成：/home/lin/.local/share/qinghe/轉換報告.txt\n\n"
-                       "帳本 小店：12,480 筆、2008/3/5 至 2012/6/30 共 1,502 天\n"
-                       "帳本 我家：3,051 筆、2009/1/1 至 2012/6/28 共 1,190 天\n\n"
+                       "青禾理財簿　舊版資料檔轉換報告\n"
+                       "轉換時間：2026/12/13 09:24\n"
+                       "舊版資料檔：/home/lin/.local/share/qinghe/CDB.dat（Access 2000 格式）\n"
+                       "舊版資料檔保留為 CDB.dat.jet，沒有任何變更。\n"
+                       "結果：轉換完成，新資料檔已與舊版資料檔逐一核對相符（每個帳本的記帳筆數、"
+                       "收入與支出合計、帳目分類與參數設定筆數）。\n\n"
+                       "帳本（2 個）：\n"
+                       "  「小店」：記帳 12,480 筆，1,502 天，2008-03-05 至 2012-06-30\n"
+                       "  「我家」：記帳 3,051 筆，1,190 天，2009-01-01 至 2012-06-28\n"
+                       "合計：記帳 15,531 筆，2,692 天，收入 9,873,510，支出 6,034,274。\n\n"
                        "需要留意：\n"
-                       "・小店 2010/5/3 的日計和當天各筆不符，已依各筆重算。\n"));
+                       "・每日小計與記帳內容不符的 1 天，已依記帳內容重算：\n"
+                       "    「小店」 2010-05-03：舊檔小計為收入 10,740、支出 8,297，"
+                       "依記帳應為收入 10,740、支出 8,290\n"));
     report->show();
     camera.take(report.get(), QStringLiteral("convert-report"));
 }
