@@ -26,6 +26,19 @@ int keptNumber(const QString &name)
     const int n = name.mid(prefix.size()).toInt(&ok);
     return ok && n > 0 && QString::number(n) == name.mid(prefix.size()) ? n : -1;
 }
+
+#ifndef Q_OS_WIN
+// Opens a file or folder read-only only to flush it to the disk.
+bool syncOpened(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+#endif
 } // namespace
 
 QString freeKeptName(const QString &dataDir)
@@ -64,12 +77,7 @@ bool syncFile(const QString &path)
         return false;
     return _commit(file.handle()) == 0;
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncOpened(path, 0);
 #endif
 }
 
@@ -79,12 +87,7 @@ bool syncFolder(const QString &dir)
     Q_UNUSED(dir);
     return true; // NTFS journals renames itself
 #else
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return syncOpened(dir, O_DIRECTORY);
 #endif
 }
 
