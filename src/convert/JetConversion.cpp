@@ -5,6 +5,7 @@
 #include "convert/ConversionPlan.h"
 #include "convert/FileSteps.h"
 #include "convert/JetFormat.h"
+#include "convert/JetReader.h"
 #include "convert/OldBooks.h"
 #include "ledgers/LedgerDirectory.h"
 #include "ledgers/LedgerError.h"
@@ -15,6 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace JetConversion {
 
@@ -29,7 +34,8 @@ struct Cancelled
 {
 };
 
-// Counts the work in rows: the old rows are read, written and read again for the check.
+// Counts the work in rows: the old rows are read (phase 0), then written while they are read
+// again for the check (phase 1, twice the rows).
 class Steps
 {
 public:
@@ -97,12 +103,55 @@ QString describeDifference(const QString &owner, const LedgerFigures &old, const
     return QStringLiteral("「%1」%2").arg(owner, parts.join(QStringLiteral("；")));
 }
 
-// Reads the old file a second time and compares it, owner by owner, with the new file, whose
-// figures it returns.
-Figures verify(const QString &source, const QString &written, const Directory &directory,
-    const WrittenTemplate &added, Steps &steps)
+// The old file read once more for the check, on a thread of its own while the new file is
+// written on this one: the two share no data, and each keeps a core busy. The file is opened
+// here, on the calling thread.
+class SecondReading
 {
-    const OldBooks again = readOldBooks(source, [&](qint64 rows) { steps.at(rows); });
+public:
+    explicit SecondReading(const QString &source)
+        : m_file(std::make_unique<JetReader>(source))
+    {
+        m_books = std::async(std::launch::async, [this] {
+            return readOldBooks(*m_file, [this](qint64 rows) {
+                m_rows.store(rows);
+                if (m_stop.load())
+                    throw Cancelled();
+            });
+        });
+    }
+    // A conversion that stops early stops the reading too, and waits for it.
+    ~SecondReading()
+    {
+        m_stop.store(true);
+        if (m_books.valid())
+            m_books.wait();
+    }
+    SecondReading(const SecondReading &) = delete;
+    SecondReading &operator=(const SecondReading &) = delete;
+
+    qint64 rowsRead() const { return m_rows.load(); }
+
+    // Waits for the rows, calling progress now and then; throws what stopped the reading.
+    OldBooks take(const std::function<void()> &progress)
+    {
+        while (m_books.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            progress();
+        return m_books.get();
+    }
+
+private:
+    std::unique_ptr<JetReader> m_file;
+    std::atomic<qint64> m_rows { 0 };
+    std::atomic<bool> m_stop { false };
+    std::future<OldBooks> m_books;
+};
+
+// Compares the old file's second reading, owner by owner, with the new file, whose figures it
+// returns.
+Figures verify(const OldBooks &again, const QString &written, const Directory &directory,
+    const WrittenTemplate &added)
+{
     const ConversionPlan plan = planConversion(again, directory.names, directory.found);
     Figures expected = expectedFigures(again, plan);
     if (added.inserted) {
@@ -209,12 +258,16 @@ private:
 
         m_steps.phase(1);
         m_madeTemp = true;
-        const WrittenTemplate added
-            = writeBooks(path(WritingName), books, plan, [&](qint64 rows) { m_steps.at(rows); });
-        books.entries = {}; // the check reads the old file again; the rows are not needed
+        SecondReading again(m_source);
+        qint64 written = 0;
+        const WrittenTemplate added = writeBooks(path(WritingName), books, plan, [&](qint64 rows) {
+            written = rows;
+            m_steps.at(written + again.rowsRead());
+        });
+        books.entries = {}; // the check has rows of its own; these are not needed any more
+        const OldBooks reread = again.take([&] { m_steps.at(written + again.rowsRead()); });
 
-        m_steps.phase(2);
-        const Figures figures = verify(m_source, path(WritingName), directory, added, m_steps);
+        const Figures figures = verify(reread, path(WritingName), directory, added);
         if (!syncFile(path(WritingName)))
             throw ConversionFailure(QStringLiteral("無法把新的資料檔寫入磁碟。"));
 

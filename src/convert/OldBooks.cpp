@@ -60,8 +60,8 @@ void requireAllRows(const JetTable &table, qint64 rowsRead)
 class Reader
 {
 public:
-    Reader(const QString &path, const RowTick &tick)
-        : m_file(path)
+    Reader(JetReader &file, const RowTick &tick)
+        : m_file(file)
         , m_tick(tick)
     { }
 
@@ -198,7 +198,7 @@ private:
         requireAllRows(*table, rows);
     }
 
-    JetReader m_file;
+    JetReader &m_file;
     RowTick m_tick;
     qint64 m_rows = 0;
 };
@@ -216,5 +216,11 @@ qint64 countOldRows(const QString &path)
 
 OldBooks readOldBooks(const QString &path, const RowTick &tick)
 {
-    return Reader(path, tick).read();
+    JetReader file(path);
+    return readOldBooks(file, tick);
+}
+
+OldBooks readOldBooks(JetReader &file, const RowTick &tick)
+{
+    return Reader(file, tick).read();
 }

@@ -74,6 +74,11 @@ using RowTick = std::function<void(qint64 rows)>;
 // Rows the four tables hold, for progress; throws ConversionFailure like readOldBooks.
 qint64 countOldRows(const QString &path);
 
+class JetReader;
+
 // Reads the four tables through libmdb, columns by name. Throws ConversionFailure (with the
 // table, column or row that could not be read) on anything that cannot be carried over.
 OldBooks readOldBooks(const QString &path, const RowTick &tick = {});
+// The same from a file already opened; the reading may run on another thread than the opening
+// (libmdb reads the environment only while it opens a file).
+OldBooks readOldBooks(JetReader &file, const RowTick &tick = {});

@@ -35,13 +35,13 @@ ColumnKind kindOfMdbType(int mdbType)
 
 namespace {
 
-// Rounds a plain decimal text (sign, digits, optional fraction) half up, exactly: a Currency
+// Rounds a plain decimal text (digits, optional fraction) half up, exactly: a Currency
 // amount like 12.5000 must not go through a binary double.
-std::optional<Amount> exactDecimal(const QString &digits, bool negative)
+std::optional<Amount> exactDecimal(QStringView digits, bool negative)
 {
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? digits : digits.left(point);
-    const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    const QStringView whole = point < 0 ? digits : digits.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : digits.mid(point + 1);
     if (whole.size() > 18)
         return std::nullopt;
     Amount result;
@@ -59,6 +59,51 @@ std::optional<Amount> exactDecimal(const QString &digits, bool negative)
     return result;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The digits of a plain number (sign, digits, at most one decimal point), the form libmdb
+// prints every number in but the largest Doubles. Scanned by hand: it runs for every amount
+// of a file, twice.
+std::optional<QStringView> plainDigits(QStringView t, bool &negative)
+{
+    negative = false;
+    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
+        negative = t.front() == QLatin1Char('-');
+        t = t.mid(1);
+    }
+    bool digit = false;
+    int points = 0;
+    for (const QChar c : t) {
+        if (isAsciiDigit(c))
+            digit = true;
+        else if (c != QLatin1Char('.') || ++points > 1)
+            return std::nullopt;
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    return digit ? t : QStringView(); // a lone "." is no number
+}
+
+// yyyy-MM-dd as the reader asks libmdb to print dates, with or without a time after it.
+std::optional<QString> isoDay(const QString &t)
+{
+    if (t.size() < 10
+        || (t.size() > 10 && t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')))
+        return std::nullopt;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? t.at(i) != QLatin1Char('-') : !isAsciiDigit(t.at(i)))
+            return std::nullopt;
+    }
+    const QStringView v(t);
+    if (!QDate(v.left(4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt()).isValid())
+        return std::nullopt;
+    return t.left(10);
+}
+
 } // namespace
 
 std::optional<Amount> amount(const QString &text)
@@ -71,13 +116,11 @@ std::optional<Amount> amount(const QString &text)
     }
     // libmdb prints numbers with the C library, whose decimal point follows the locale.
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*(?:\\.\\d*)?)$"));
-    const QRegularExpressionMatch m = plain.match(t);
-    if (m.hasMatch()) {
-        const QString digits = m.captured(2);
-        if (digits.isEmpty() || digits == QLatin1String("."))
+    bool negative = false;
+    if (const std::optional<QStringView> digits = plainDigits(t, negative)) {
+        if (digits->isEmpty())
             return std::nullopt;
-        return exactDecimal(digits, m.captured(1) == QLatin1String("-"));
+        return exactDecimal(*digits, negative);
     }
     // An exponent form (a Double printed as 1.2e+06): through a double, rounded half up.
     static const QRegularExpression scientific(
@@ -123,6 +166,8 @@ std::optional<QString> day(ColumnKind kind, const QString &text)
 {
     Q_UNUSED(kind);
     const QString t = text.trimmed();
+    if (std::optional<QString> iso = isoDay(t))
+        return iso;
     static const QRegularExpression pattern(
         QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})(?:[ T].*)?$"));
     const QRegularExpressionMatch m = pattern.match(t);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -237,13 +238,21 @@ TEST(ConversionProgress, CancellingAtAnyPointLeavesEverythingAsItWas)
     EXPECT_GE(calls, 3 * 2500 / 1000);
     EXPECT_GT(lastTotal, 0);
 
-    for (const int stopAt : { 1, calls / 2, calls }) {
+    // Cancelled at the first step, half way, and at the last step before the renames. By the
+    // position, not by the number of calls: while the check's reading catches up, the waiting
+    // reports as often as it takes.
+    const std::function<bool(qint64, qint64, int)> stops[] = {
+        [](qint64, qint64, int call) { return call == 1; },
+        [](qint64 done, qint64 total, int) { return 2 * done >= total; },
+        [](qint64 done, qint64 total, int) { return done == total; },
+    };
+    for (const auto &stopHere : stops) {
         TempDataDir data;
         writeAll(data.file("CDB.dat"), readAll(probeFile));
         const Snapshot before = snapshot(data.path());
         int call = 0;
         const JetConversion::Result result = JetConversion::convertInPlace(
-            data.path(), [&](qint64, qint64) { return ++call < stopAt; });
+            data.path(), [&](qint64 done, qint64 total) { return !stopHere(done, total, ++call); });
         expectFailedCleanly(result, data.path(), before, "cancelled");
         EXPECT_TRUE(result.message.contains("取消")) << result.message.toStdString();
     }

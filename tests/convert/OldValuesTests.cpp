@@ -26,6 +26,10 @@ TEST(OldValues, AmountsBecomeWholeNumbersRoundedHalfUp)
         { "abc", std::nullopt, false },
         { "1.2.3", std::nullopt, false },
         { ".", std::nullopt, false },
+        { "-", std::nullopt, false },
+        { "+7", 7, false },
+        { "1 2", std::nullopt, false },
+        { "１２", std::nullopt, false }, // libmdb prints ASCII digits only
     };
     for (const auto &c : cases) {
         const std::optional<OldValues::Amount> a = OldValues::amount(c.text);
@@ -57,7 +61,10 @@ TEST(OldValues, FlagsDaysAndCodesReadInEveryStoredForm)
     EXPECT_EQ(OldValues::day(ColumnKind::DateTime, "2008-03-05"), "2008-03-05");
     EXPECT_EQ(OldValues::day(ColumnKind::Text, "2008/3/5"), "2008-03-05");
     EXPECT_EQ(OldValues::day(ColumnKind::Text, "2008/3/5 12:30:00"), "2008-03-05");
+    EXPECT_EQ(OldValues::day(ColumnKind::DateTime, "2008-03-05 00:00:00"), "2008-03-05");
     EXPECT_FALSE(OldValues::day(ColumnKind::Text, "2008/2/30"));
+    EXPECT_FALSE(OldValues::day(ColumnKind::DateTime, "2008-02-30"));
+    EXPECT_FALSE(OldValues::day(ColumnKind::DateTime, "2008-03-05x"));
     EXPECT_FALSE(OldValues::day(ColumnKind::DateTime, ""));
 
     EXPECT_EQ(OldValues::text(ColumnKind::Real, "1.0000"), "1");
