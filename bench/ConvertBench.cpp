@@ -60,12 +60,12 @@ QJsonArray rowsOf(Database &db, const QString &sql, int columns)
 QJsonObject oldLayoutOf(Database &db)
 {
     QJsonArray entries = rowsOf(db,
-        QStringLiteral("SELECT 日期, 使用者, 帳目類型 <> 0, 帳目屬性, 帳目名稱, 金額, 說明, 定期, "
+        QStringLiteral("SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 定期, "
                        "序列號 FROM 單日記帳本 ORDER BY 使用者, 日期, 序列號"),
         9);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QJsonArray row = entries.at(i).toArray();
-        row[2] = row.at(2).toInt() != 0;
+        row[2] = row.at(2).toInt() != 0; // Yes/No in the old file
         entries[i] = row;
     }
     return {

@@ -69,11 +69,9 @@ bool isAsciiDigit(QChar c)
 // of a file, twice.
 std::optional<QStringView> plainDigits(QStringView t, bool &negative)
 {
-    negative = false;
-    if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
-        negative = t.front() == QLatin1Char('-');
+    negative = t.startsWith(QLatin1Char('-'));
+    if (negative || t.startsWith(QLatin1Char('+')))
         t = t.mid(1);
-    }
     bool digit = false;
     int points = 0;
     for (const QChar c : t) {
@@ -82,9 +80,9 @@ std::optional<QStringView> plainDigits(QStringView t, bool &negative)
         else if (c != QLatin1Char('.') || ++points > 1)
             return std::nullopt;
     }
-    if (t.isEmpty())
+    if (!digit) // nothing, or a lone "."
         return std::nullopt;
-    return digit ? t : QStringView(); // a lone "." is no number
+    return t;
 }
 
 // yyyy-MM-dd as the reader asks libmdb to print dates, with or without a time after it.
@@ -117,11 +115,8 @@ std::optional<Amount> amount(const QString &text)
     // libmdb prints numbers with the C library, whose decimal point follows the locale.
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool negative = false;
-    if (const std::optional<QStringView> digits = plainDigits(t, negative)) {
-        if (digits->isEmpty())
-            return std::nullopt;
+    if (const std::optional<QStringView> digits = plainDigits(t, negative))
         return exactDecimal(*digits, negative);
-    }
     // An exponent form (a Double printed as 1.2e+06): through a double, rounded half up.
     static const QRegularExpression scientific(
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)[eE][+-]?\\d+$"));
