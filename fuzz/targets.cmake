@@ -3,6 +3,7 @@
 set(QINGHE_FUZZ_TARGETS fuzz_userinfo fuzz_ledger_text fuzz_amount fuzz_backup)
 set(QINGHE_FUZZED_SOURCES
     src/ledgers/Big5.cpp
+    src/ledgers/Big5Iconv.cpp
     src/ledgers/CnDES.cpp
     src/ledgers/Crypt32.cpp
     src/ledgers/PublicFunction.cpp

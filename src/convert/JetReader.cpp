@@ -2,6 +2,7 @@
 
 #include "convert/ConversionFailure.h"
 #include "convert/JetFormat.h"
+#include "ledgers/Big5.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,16 +35,22 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// libmdb takes the character sets from the environment when it opens a file: Jet 3 text is
-// Big5 (the old program ran on Traditional Chinese Windows), and ours is UTF-8 whatever the
-// user's environment says. Set only while opening.
+// libmdb takes the character sets from the environment when it opens a file. Jet 3 text is
+// Big5 as the old program's Windows wrote it, user-defined characters included, which glibc's
+// CP950 cannot read (libmdb would put "?" in their place and read their second byte alone):
+// it is read byte for byte and decoded by our own Big5 helper. Jet 4 text comes out as UTF-8
+// whatever the user's environment says. Set only while opening.
 class CharsetForOpening
 {
 public:
-    CharsetForOpening()
+    explicit CharsetForOpening(FileKind kind)
     {
-        set("MDB_JET3_CHARSET", "CP950");
-        set("MDBICONV", "UTF-8");
+        if (kind == FileKind::Jet3) {
+            set("MDB_JET3_CHARSET", "ISO-8859-1");
+            set("MDBICONV", "ISO-8859-1");
+        } else {
+            set("MDBICONV", "UTF-8");
+        }
     }
     ~CharsetForOpening()
     {
@@ -117,7 +124,7 @@ JetReader::JetReader(const QString &path)
 {
     checkBeforeOpening(path, m_kind);
     {
-        CharsetForOpening charset;
+        CharsetForOpening charset(m_kind);
         // MDB_NOFLAGS opens the file read-only: libmdb never writes to it.
         m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     }
@@ -152,10 +159,26 @@ JetReader::~JetReader()
         mdb_close(handle(m_mdb));
 }
 
+QString JetReader::text(FileKind kind, const char *stored)
+{
+    return kind == FileKind::Jet3 ? fromBig5(QByteArray(stored)) : QString::fromUtf8(stored);
+}
+
 std::unique_ptr<JetTable> JetReader::table(const QString &name)
 {
-    QByteArray utf8 = name.toUtf8();
-    MdbTableDef *table = mdb_read_table_by_name(handle(m_mdb), utf8.data(), MDB_TABLE);
+    // Names are compared as text, since Jet 3 names come as Big5 bytes; Jet ignores case in
+    // them.
+    MdbHandle *mdb = handle(m_mdb);
+    MdbCatalogEntry *entry = nullptr;
+    for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
+        auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (e->object_type == MDB_TABLE
+            && text(m_kind, e->object_name).compare(name, Qt::CaseInsensitive) == 0) {
+            entry = e;
+            break;
+        }
+    }
+    MdbTableDef *table = entry ? mdb_read_table(entry) : nullptr;
     if (!table)
         throw ConversionFailure(
             QStringLiteral("舊版資料檔 %1 中找不到資料表「%2」：這不是舊版程式的帳本資料，"
@@ -165,13 +188,14 @@ std::unique_ptr<JetTable> JetReader::table(const QString &name)
         mdb_free_tabledef(table);
         throw ConversionFailure(damaged(m_path));
     }
-    return std::make_unique<JetTable>(m_mdb, table, name);
+    return std::make_unique<JetTable>(m_mdb, table, name, m_kind);
 }
 
-JetTable::JetTable(void *mdb, void *table, const QString &name)
+JetTable::JetTable(void *mdb, void *table, const QString &name, JetConversion::FileKind kind)
     : m_mdb(mdb)
     , m_table(table)
     , m_name(name)
+    , m_kind(kind)
 { }
 
 JetTable::~JetTable()
@@ -187,10 +211,9 @@ qint64 JetTable::rowCount() const
 int JetTable::columnIndex(const QString &name) const
 {
     const MdbTableDef *table = tableDef(m_table);
-    const QByteArray utf8 = name.toUtf8();
     for (unsigned int i = 0; i < table->num_cols; ++i) {
         const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        if (utf8 == col->name)
+        if (JetReader::text(m_kind, col->name) == name)
             return int(i);
     }
     return -1;
@@ -252,5 +275,5 @@ bool JetTable::next()
 QString JetTable::value(int i) const
 {
     const auto &buffer = m_buffers.at(i);
-    return buffer ? QString::fromUtf8(buffer.get()) : QString();
+    return buffer ? JetReader::text(m_kind, buffer.get()) : QString();
 }

@@ -24,6 +24,8 @@ public:
     JetConversion::FileKind kind() const { return m_kind; }
     // The table of that name; throws when the file has none.
     std::unique_ptr<JetTable> table(const QString &name);
+    // A name or value as libmdb gives it: Big5 bytes from a Jet 3 file, UTF-8 from Jet 4.
+    static QString text(JetConversion::FileKind kind, const char *stored);
 
 private:
     QString m_path;
@@ -36,7 +38,7 @@ class JetTable
 {
 public:
     // Takes over table (an MdbTableDef of mdb).
-    JetTable(void *mdb, void *table, const QString &name);
+    JetTable(void *mdb, void *table, const QString &name, JetConversion::FileKind kind);
     ~JetTable();
     JetTable(const JetTable &) = delete;
     JetTable &operator=(const JetTable &) = delete;
@@ -61,6 +63,7 @@ private:
     void *m_mdb;
     void *m_table;
     QString m_name;
+    JetConversion::FileKind m_kind;
     std::vector<std::unique_ptr<char[]>> m_buffers; // one per selected column, or null
     std::vector<int> m_lengths;
     std::vector<OldValues::ColumnKind> m_kinds;

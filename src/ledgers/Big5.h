@@ -4,8 +4,10 @@
 #include <QString>
 #include <optional>
 
-// The ledger directory file and the enciphered texts hold Big5 bytes (code page 950), the
-// way the program has always stored them, so files written by older versions still read.
+// The ledger directory file, the enciphered texts and the old program's Access 97 books hold
+// Big5 bytes as Windows' code page 950 writes them, user-defined characters included (rare name
+// characters that Windows keeps in the private use area), so files written by older versions
+// and by the old program read with every character they hold.
 
 // The CP950 bytes of text, or nothing when text holds a character CP950 cannot store
 // (or one that would not read back as the same character).

@@ -7,6 +7,12 @@ list(APPEND CORE_SOURCES
     src/ledgers/LedgerDirectory.cpp
     src/ledgers/LedgerAdmin.cpp
 )
+# The platform's own CP950 tables: the one file of the Big5 helper that differs.
+if(WIN32)
+    list(APPEND CORE_SOURCES src/ledgers/Big5Windows.cpp)
+else()
+    list(APPEND CORE_SOURCES src/ledgers/Big5Iconv.cpp)
+endif()
 list(APPEND SCREEN_SOURCES
     src/ledgers/SelectUser_Unit.cpp
     src/ledgers/KeyPW_Unit.cpp

@@ -284,3 +284,51 @@ TEST(Conversion, OldLayoutsConvertAndShowTheSameBooks)
             << report.toStdString();
     }
 }
+
+// Rare name characters the old program kept in Big5's user-defined ranges (0xFA40 in the
+// ledger's name, 0x8E40 in a note) come over as the same characters the ledger list holds.
+TEST(Conversion, UserDefinedCharactersOfAnAccess97BookSurvive)
+{
+    const QJsonObject nameBytes { { "hex", "A4FDFA40A9FA" } }; // 王, 0xFA40, 明
+    const QString name = QStringLiteral("王") + QChar(0xE000) + QStringLiteral("明");
+    const QJsonObject noteBytes { { "hex", "B3C6B5F98E404142" } }; // 備註, 0x8E40, AB
+    const QString note = QStringLiteral("備註") + QChar(0xE311) + "AB";
+    for (const char *noteType : { "text", "memo" }) {
+        SCOPED_TRACE(noteType);
+        QJsonArray categories;
+        categories.append(row({ "1", "1", "零售", 101, nameBytes }));
+        categories.append(row({ "0", "1", "餐飲", 101, nameBytes }));
+        const QJsonObject keywords { { "version", 3 }, { "note", noteType },
+            { "entries",
+                QJsonArray { row({ "2008-01-02", nameBytes, true, "1", "零售", 100, noteBytes, "",
+                                 2008010201 }),
+                    row({ "2008-01-03", nameBytes, false, "1", "餐飲", 40, "", "",
+                        2008010301 }) } },
+            { "categories", categories },
+            { "settings", QJsonArray { row({ "預設單日記帳畫面", "1", nameBytes }) } } };
+        TempDataDir source, data;
+        const QString old = source.file("CDB.dat");
+        ASSERT_EQ(writeOldBook(old, keywords), "");
+        LedgerDirectory directory(QDir(data.path()).filePath("UserInfo"));
+        ASSERT_EQ(directory.AddLedger(name, ""), AddLedgerResult::Added);
+
+        const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
+        ASSERT_TRUE(result.verified) << result.message.toStdString();
+        EXPECT_FALSE(result.report.contains("不在帳本清單")) << result.report.toStdString();
+
+        Database db(data.file("CDB.dat"));
+        EXPECT_EQ(column(db, "SELECT DISTINCT 使用者 FROM 單日記帳本"), QStringList { name });
+        EXPECT_EQ(
+            column(db, "SELECT 說明 FROM 單日記帳本 ORDER BY 日期"), QStringList({ note, "" }));
+        EXPECT_EQ(
+            column(db, "SELECT DISTINCT 帳目擁有者 FROM 帳目分類 WHERE 帳目擁有者 <> 'DEFAULT'"),
+            QStringList { name });
+        EXPECT_EQ(column(db, "SELECT 使用者 FROM 參數設定 WHERE 使用者 <> 'DEFAULT'"),
+            QStringList { name });
+        // The ledger chosen from the list finds its entries.
+        ASSERT_TRUE(directory.ListLedgerNames().contains(name));
+        const MonthTotals shown = MonthCalendar(db).loadTotals(name, 2008, 1);
+        EXPECT_EQ(shown.income, 100);
+        EXPECT_EQ(shown.expense, 40);
+    }
+}

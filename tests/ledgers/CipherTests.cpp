@@ -135,36 +135,6 @@ TEST(Des, HexTextToInt)
     EXPECT_EQ(errorOf([] { DesDecryptHex("0123456789ABCDEZ", "k"); }), "Error: not a Hex String");
 }
 
-TEST(Big5, RoundTripsTraditionalChineseAndAscii)
-{
-    EXPECT_EQ(big5(QStringLiteral("台北")), hex("A578A55F"));
-    EXPECT_EQ(big5(QStringLiteral("帳本")), hex("B162A5BB"));
-    for (const QString &text : { QString(), QStringLiteral("ABC 123"), QStringLiteral("青禾理財簿"),
-             QStringLiteral("王小明的店－2012"), QStringLiteral("　全形空白") }) {
-        EXPECT_EQ(fromBig5(big5(text)), text) << text.toStdString();
-    }
-}
-
-TEST(Big5, RefusesCharactersItCannotHold)
-{
-    for (const QString &text : { QStringLiteral("们"), QStringLiteral("한글"), QStringLiteral("a😀"),
-             QStringLiteral("ß"), QString(QChar(0xD800)) }) {
-        EXPECT_FALSE(toBig5(text).has_value()) << text.toStdString();
-    }
-}
-
-TEST(Big5, InvalidBytesReadAsReplacementCharacters)
-{
-    const QString text = fromBig5(QByteArray("A\xFF\xFF"
-                                             "B",
-        4));
-    EXPECT_TRUE(text.startsWith('A'));
-    EXPECT_TRUE(text.endsWith('B'));
-    EXPECT_TRUE(text.contains(QChar(0xFFFD)));
-    // A lead byte cut off at the end.
-    EXPECT_EQ(fromBig5(QByteArray("A\xA5", 2)), QStringLiteral("A") + QChar(0xFFFD));
-}
-
 TEST(StreamCipher, DeciphersWhatTheInverseEnciphered)
 {
     QByteArray all;

@@ -1,4 +1,5 @@
 #include "ledgers/Big5.h"
+#include "ledgers/CnDES.h"
 #include "ledgers/LedgerDirectory.h"
 #include "ledgers/PublicFunction.h"
 
@@ -9,9 +10,10 @@
 
 namespace {
 
-QByteArray legacyLine(const QString &plain)
+// A line as older versions wrote it, of the Big5 bytes given.
+QByteArray legacyLineOfBytes(const QByteArray &plainBytes)
 {
-    const QByteArray bytes = toBig5(QString::fromLatin1(LegacyMarker) + plain).value();
+    const QByteArray bytes = LegacyMarker + plainBytes;
     QByteArray out(bytes.size(), '\0');
     quint32 key = LegacyStartKey;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -20,6 +22,11 @@ QByteArray legacyLine(const QString &plain)
         key = (o + key) * LegacyMultiplier + LegacyIncrement;
     }
     return out;
+}
+
+QByteArray legacyLine(const QString &plain)
+{
+    return legacyLineOfBytes(toBig5(plain).value());
 }
 
 QByteArray enc(const QString &plain)
@@ -201,6 +208,36 @@ TEST_F(LedgerDirectoryTest, LegacyRecordsReadAndKeepTheirNameLine)
     EXPECT_EQ(lines[3], legacyName + "\r");
     EXPECT_EQ(lines[4], enc(QStringLiteral("pw2")) + "\r");
     EXPECT_EQ(lines[5], "2009\r");
+}
+
+// Rare name characters the old program kept in Big5's user-defined range (0xFA40 here).
+TEST_F(LedgerDirectoryTest, UserDefinedCharactersOfOldRecordsReadAndMatch)
+{
+    const QByteArray nameBytes = QByteArray::fromHex("A4FDFA40A9FA"); // 王, 0xFA40, 明
+    const QString name = QStringLiteral("王") + QChar(0xE000) + QStringLiteral("明");
+    const QByteArray nameLine = DesEncryptHex(nameBytes, LedgerKeyText);
+    const QByteArray passwordLine
+        = DesEncryptHex("pw" + QByteArray::fromHex("8E40"), LedgerKeyText);
+    const QString password = QStringLiteral("pw") + QChar(0xE311);
+    const QByteArray legacyName = legacyLineOfBytes("A" + QByteArray::fromHex("8140"));
+    writeLines({ nameLine, passwordLine, {}, legacyName, {}, "2009" });
+
+    EXPECT_EQ(m_ledgers.ListLedgerNames(), QStringList({ name, "A" + QString(QChar(0xEEB8)) }));
+    EXPECT_TRUE(m_ledgers.CheckLedgerPassword(name, password).matches);
+    EXPECT_TRUE(m_ledgers.FindLedger("A" + QString(QChar(0xEEB8))).passwordEmpty);
+    EXPECT_EQ(m_ledgers.AddLedger(name, QString()), AddLedgerResult::Duplicate);
+
+    // Written back in the same bytes the old program wrote.
+    EXPECT_TRUE(m_ledgers.SetLedgerYear(name, 2012));
+    EXPECT_EQ(readRaw().split('\n').value(0), nameLine + "\r");
+    const QString newName = QStringLiteral("林") + QChar(0xF6B1);
+    EXPECT_EQ(m_ledgers.AddLedger(newName, password), AddLedgerResult::Added);
+    const QByteArrayList lines = readRaw().split('\n');
+    EXPECT_EQ(lines.value(6),
+        DesEncryptHex(
+            toBig5(QStringLiteral("林")).value() + QByteArray::fromHex("C6A1"), LedgerKeyText)
+            + "\r");
+    EXPECT_EQ(lines.value(7), passwordLine + "\r");
 }
 
 TEST_F(LedgerDirectoryTest, RemoveMiddleRecordKeepsTheOthersInOrder)

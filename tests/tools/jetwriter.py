@@ -13,7 +13,9 @@ datetime, text (size in characters), memo. Values: null, numbers, true/false, da
 Only what a reader needs to list and read plain tables is written: the database page,
 the catalog MSysObjects on page 2, one definition page per table (no indexes), inline
 usage maps, data pages and long-value pages for long memos. Text is stored as plain
-UCS-2 (Jet 4) or in the code page given by "charset" (Jet 3, default cp950).
+UCS-2 (Jet 4) or in the code page given by "charset" (Jet 3, default cp950). A text or
+memo value given as {"hex": "A4FDFA40"} is stored as exactly those bytes: text a code page
+cannot write, such as Big5's user-defined characters, or damaged text.
 """
 
 import datetime
@@ -47,6 +49,18 @@ _MAX_ROWS_PER_PAGE = 255  # row numbers in page pointers are one byte
 
 class JetWriteError(ValueError):
     pass
+
+
+def raw_bytes(value):
+    """VALUE with every {"hex": ...} in it (in lists and tuples too) turned into its bytes."""
+    if isinstance(value, dict) and set(value) == {"hex"}:
+        try:
+            return bytes.fromhex(value["hex"])
+        except (TypeError, ValueError) as e:
+            raise JetWriteError("%r is not a hex text" % (value["hex"],)) from e
+    if isinstance(value, (list, tuple)):
+        return [raw_bytes(v) for v in value]
+    return value
 
 
 def _rc4(key, data):
@@ -289,6 +303,10 @@ class _Table:
             mask[n // 8] |= 1 << (n % 8)
             if column.fixed:
                 self._fixed_value(column, value, fixed)
+            elif column.kind == "text" and isinstance(value, (bytes, bytearray)):
+                if len(value) > column.size:
+                    raise JetWriteError("%s.%s: %r is longer than %d bytes" % (self.name, column.name, value, column.size))
+                var[column.var_index] = bytes(value)
             elif column.kind == "text":
                 text = str(value)
                 if len(text) > column.chars:
@@ -454,7 +472,7 @@ def build(spec):
     """Returns the bytes of the database SPEC describes."""
     version = spec.get("version", 4)
     fmt = _Format(version, spec.get("charset", "cp950"))
-    tables = [_Table(t, fmt) for t in spec.get("tables", [])]
+    tables = [_Table(dict(t, rows=raw_bytes(t.get("rows", []))), fmt) for t in spec.get("tables", [])]
     names = [t.name for t in tables]
     if len(set(n.lower() for n in names)) != len(names) or "msysobjects" in (n.lower() for n in names):
         raise JetWriteError("table names must be distinct and not MSysObjects")

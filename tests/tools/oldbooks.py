@@ -73,6 +73,9 @@ def book(
     codes: 帳目屬性 and 帳目類別 as text or as numbers. kind: 帳目類型 as Yes/No or as an
     Integer holding -1/0. omit: table names to leave out.
     """
+    entries, categories, settings = (jetwriter.raw_bytes(rows) for rows in (entries, categories, settings))
+    if days is not None:
+        days = jetwriter.raw_bytes(days)
     _check("period", period, PERIODS)
     _check("amount", amount, AMOUNTS)
     _check("note", note, NOTES)
