@@ -17,10 +17,14 @@
 #include "ui/Colors.h"
 #include "ui/EscapeLeaves.h"
 
+#include <QAction>
+#include <QActionEvent>
 #include <QCloseEvent>
 #include <QDate>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
@@ -70,6 +74,7 @@ TRM_Main_Form::TRM_Main_Form(Program &program)
 
     createCommandRow();
     createMonthRow();
+    createToolsButton();
     createGrid();
     createStatusBar();
 
@@ -192,6 +197,53 @@ void TRM_Main_Form::createMonthRow()
     }
 }
 
+void TRM_Main_Form::createToolsButton()
+{
+    ToolsButton = new QToolButton(this);
+    ToolsButton->setObjectName(QStringLiteral("ToolsButton"));
+    ToolsButton->setText(QStringLiteral("工具"));
+    ToolsButton->setToolTip(QStringLiteral("工具"));
+    ToolsButton->setAccessibleName(QStringLiteral("工具"));
+    ToolsButton->setFont(pixelFont(16, true));
+    ToolsButton->setPopupMode(QToolButton::InstantPopup);
+    ToolsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolsButton->setFocusPolicy(Qt::StrongFocus);
+    // Beside the month arrows, level with them; the ledger's name keeps the room to its right.
+    ToolsButton->setGeometry(MSpeedButton2->geometry().right() + 1 + 14, 52, 72, 30);
+
+    m_toolsMenu = new QMenu(ToolsButton);
+    m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    m_toolsMenu->setAccessibleName(QStringLiteral("工具"));
+    m_toolsMenu->installEventFilter(this);
+    ToolsButton->setMenu(m_toolsMenu);
+    m_toolsSeparator = m_toolsMenu->addSeparator();
+
+    FindAction = new QAction(QStringLiteral("尋找"), this);
+    FindAction->setObjectName(QStringLiteral("FindAction"));
+    FindAction->setShortcut(QKeySequence::Find);
+    FindAction->setShortcutVisibleInContextMenu(true);
+    // Only a logged-in ledger has entries to find.
+    FindAction->setEnabled(false);
+    connect(FindAction, &QAction::triggered, this, [this] { FindActionClick(); });
+    FindAction->setVisible(false);
+    m_toolsMenu->addAction(FindAction);
+}
+
+bool TRM_Main_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu's actions are the window's too, so their shortcuts work with the menu closed.
+    if (watched == m_toolsMenu) {
+        if (event->type() == QEvent::ActionAdded) {
+            QAction *action = static_cast<QActionEvent *>(event)->action();
+            if (!action->isSeparator())
+                addAction(action);
+        } else if (event->type() == QEvent::ActionRemoved) {
+            removeAction(static_cast<QActionEvent *>(event)->action());
+        }
+    }
+    return GradientWindow::eventFilter(watched, event);
+}
+
 void TRM_Main_Form::createGrid()
 {
     for (int k = 0; k < MonthCalendar::CellCount; ++k) {
@@ -249,7 +301,7 @@ void TRM_Main_Form::placeUserLabel()
     // It grows to the left up to a gap before the next-month arrow, which stays clickable;
     // a longer name is cut short and shown whole as the tooltip.
     const int right = Year_Label->x() - 50;
-    const int left = MSpeedButton2->geometry().right() + 1 + 8;
+    const int left = ToolsButton->geometry().right() + 1 + 8;
     const QSize natural = User_Label->sizeHint();
     const int width = std::min(natural.width(), right - left);
     User_Label->setGeometry(right - width,
@@ -265,6 +317,7 @@ void TRM_Main_Form::FormActivate()
             m_program.db().open();
             for (QPushButton *button : { BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6 })
                 button->setEnabled(true);
+            FindAction->setEnabled(true);
         }
         FillMonthCalendar(Year_Label->value(), monthShown());
     });
@@ -519,6 +572,12 @@ void TRM_Main_Form::BitBtn7Click()
 void TRM_Main_Form::lbl1Click()
 {
     m_program.Help_Form->showCentred();
+}
+
+void TRM_Main_Form::FindActionClick()
+{
+    if (!isLoggedIn())
+        return;
 }
 
 void TRM_Main_Form::closeEvent(QCloseEvent *event)

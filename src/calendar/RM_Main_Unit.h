@@ -15,6 +15,8 @@ class QToolButton;
 class DayCell;
 class PanelStatusBar;
 class ClickLabel;
+class QAction;
+class QMenu;
 struct CalendarCell;
 
 // The month calendar: the working window of a logged-in ledger, with the day and month
@@ -47,6 +49,15 @@ public:
     QToolButton *MSpeedButton1 = nullptr;
     QToolButton *MSpeedButton2 = nullptr;
     QLabel *Y_Label = nullptr;
+    // The 工具 menu button in the month row. Its menu holds 復原 and 重做 (first), a
+    // separator, then 尋找 and 匯入; an action added to the menu also works by its shortcut
+    // while the calendar has the focus, without opening the menu.
+    QToolButton *ToolsButton = nullptr;
+    QMenu *toolsMenu() const { return m_toolsMenu; }
+    // The separator between the history commands (inserted before it) and the others.
+    QAction *toolsSeparator() const { return m_toolsSeparator; }
+    // 尋找 (Ctrl+F): enabled once a ledger logs in.
+    QAction *FindAction = nullptr;
     // Weekday headings Label1 … Label7, Sunday first.
     std::array<QLabel *, 7> Labels {};
     // Day cells RichEdit1 … RichEdit42, row by row from Sunday.
@@ -77,6 +88,7 @@ public:
     void BitBtn6Click();
     void BitBtn7Click();
     void lbl1Click();
+    void FindActionClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +96,8 @@ protected:
 private:
     void createCommandRow();
     void createMonthRow();
+    void createToolsButton();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void createGrid();
     void createStatusBar();
     void placeUserLabel();
@@ -102,6 +116,8 @@ private:
     void openScreen(const std::function<void()> &open);
 
     Program &m_program;
+    QMenu *m_toolsMenu = nullptr;
+    QAction *m_toolsSeparator = nullptr;
     int m_clickedDay = 0;
     // Set while the month arrows move the year, so the month is filled once.
     bool m_navigating = false;

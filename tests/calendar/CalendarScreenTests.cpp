@@ -12,9 +12,11 @@
 #include "ui/Colors.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -225,6 +227,41 @@ TEST(CalendarScreen, ALongLedgerNameIsCutShortBeforeTheNextMonthArrow)
     cal.form->FormActivate();
     EXPECT_EQ(label->geometry().right() + 1, rightEdge);
     EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+TEST(CalendarScreen, ToolsMenuSitsInTheMonthRowAndItsShortcutsWorkWithoutOpeningIt)
+{
+    TestProgram t;
+    Calendar cal(t);
+    auto *tools = cal.get<QToolButton>("ToolsButton");
+    EXPECT_EQ(tools->popupMode(), QToolButton::InstantPopup);
+    EXPECT_EQ(spoken(tools), QStringLiteral("工具"));
+    EXPECT_TRUE(tools->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(cal.form->FindAction->isEnabled()) << "nothing to find before a login";
+
+    const QString name(20, QChar(0x5E33));
+    openCalendar(t, name, 2012, 3);
+    // In the month row, clear of the arrows, the month and the ledger's name.
+    const QRect button = tools->geometry();
+    EXPECT_GT(button.left(), cal.get<QToolButton>("MSpeedButton2")->geometry().right());
+    EXPECT_LT(button.right(), cal.get<QLabel>("User_Label")->geometry().left());
+    EXPECT_LT(button.bottom(), cal.form->Labels[0]->geometry().top());
+    EXPECT_EQ(cal.form->childAt(button.center()), tools);
+
+    // Another command put into the menu answers its shortcut with the menu closed.
+    int triggered = 0;
+    auto *undo = new QAction(QStringLiteral("復原"), cal.form);
+    undo->setShortcut(QKeySequence::Undo);
+    QObject::connect(undo, &QAction::triggered, [&] { ++triggered; });
+    cal.form->toolsMenu()->insertAction(cal.form->toolsSeparator(), undo);
+    EXPECT_EQ(cal.form->toolsMenu()->actions().indexOf(undo), 0);
+    cal.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(cal.form));
+    QTest::keyClick(cal.form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1);
+    cal.form->toolsMenu()->removeAction(undo);
+    QTest::keyClick(cal.form, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(triggered, 1) << "a command taken out of the menu no longer answers";
 }
 
 TEST(CalendarScreen, EmptyMonthShowsZerosWithBlueBalance)
