@@ -120,6 +120,12 @@ fuzz: deps
 	  grep -E '^(Done|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' $(FUZZ_DIR)/$$t.log; \
 	  if [ $$rc != 0 ]; then echo "$$t failed: see $(FUZZ_DIR)/$$t.log"; exit $$rc; fi; \
 	done
+	@# The conversion of old books over mutated Jet files (built in the main build: it needs
+	@# mdbtools); a file that breaks it is kept in $(FUZZ_DIR)/jet-mutation-failures/.
+	$(MAKE) configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target jet_mutations
+	@echo "== jet_mutations: $(FUZZ_SECONDS) s"
+	cd $(FUZZ_DIR) && $(abspath $(BUILD_DIR))/tests/convert/jet_mutations $(FUZZ_SECONDS) $$(date +%s)
 
 # The whole test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_DIR ?= build-asan

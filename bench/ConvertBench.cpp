@@ -9,6 +9,7 @@
 
 #include "BenchRun.h"
 #include "LedgerGenerator.h"
+#include "convert/OldBooksProcess.h"
 
 #include "OldBookFiles.h"
 #include "convert/JetConversion.h"
@@ -149,6 +150,9 @@ void convertOldFile(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // The conversion reads the old file through a child of the running program: this one.
+    if (OldBooksProcess::isChild(argc, argv))
+        return OldBooksProcess::runChild(argc, argv);
     QCoreApplication app(argc, argv);
     BenchRun::Options options = BenchRun::parse(argc, argv);
     try {

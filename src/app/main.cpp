@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/Program.h"
 #include "app/StartupConversion.h"
+#include "convert/OldBooksProcess.h"
 #include "ledgers/SelectUser_Unit.h"
 
 #include <QApplication>
@@ -79,6 +80,9 @@ int runWindows(int argc, char *argv[], const CommandLine &options)
 
 int main(int argc, char *argv[])
 {
+    // A child reading an old file for the conversion: no application, no window.
+    if (OldBooksProcess::isChild(argc, argv))
+        return OldBooksProcess::runChild(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qinghe"));
     // Read before any application object: --help and --convert need no display.
     const CommandLine options = CommandLine::parse(argumentsOf(argc, argv));

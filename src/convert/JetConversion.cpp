@@ -5,7 +5,6 @@
 #include "convert/ConversionPlan.h"
 #include "convert/FileSteps.h"
 #include "convert/JetFormat.h"
-#include "convert/JetReader.h"
 #include "convert/OldBooks.h"
 #include "ledgers/LedgerDirectory.h"
 #include "ledgers/LedgerError.h"
@@ -103,17 +102,16 @@ QString describeDifference(const QString &owner, const LedgerFigures &old, const
     return QStringLiteral("「%1」%2").arg(owner, parts.join(QStringLiteral("；")));
 }
 
-// The old file read once more for the check, on a thread of its own while the new file is
-// written on this one: the two share no data, and each keeps a core busy. The file is opened
-// here, on the calling thread.
+// The old file read once more for the check, by a child of its own (OldBooksProcess.h) waited
+// for on a thread of its own while the new file is written on this one: the two share no data,
+// and each keeps a core busy.
 class SecondReading
 {
 public:
     explicit SecondReading(const QString &source)
-        : m_file(std::make_unique<JetReader>(source))
     {
-        m_books = std::async(std::launch::async, [this] {
-            return readOldBooks(*m_file, [this](qint64 rows) {
+        m_books = std::async(std::launch::async, [this, source] {
+            return readOldBooks(source, [this](qint64 rows) {
                 m_rows.store(rows);
                 if (m_stop.load())
                     throw Cancelled();
@@ -141,7 +139,6 @@ public:
     }
 
 private:
-    std::unique_ptr<JetReader> m_file;
     std::atomic<qint64> m_rows { 0 };
     std::atomic<bool> m_stop { false };
     std::future<OldBooks> m_books;

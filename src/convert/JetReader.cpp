@@ -208,6 +208,39 @@ qint64 JetTable::rowCount() const
     return tableDef(m_table)->num_rows;
 }
 
+qint64 JetTable::rowsOnDataPages() const
+{
+    MdbTableDef *table = tableDef(m_table);
+    MdbHandle *mdb = handle(m_mdb);
+    if (!table->usage_map || table->map_sz == 0)
+        return 0; // libmdb reads no page either (and the child ends before this on such a file)
+    const int rowCountAt = mdb->fmt->row_count_offset;
+    const int pageSize = int(mdb->fmt->pg_size);
+    qint64 rows = 0;
+    // The same walk as libmdb's: every page the usage map names that is one of this table's
+    // data pages.
+    gint32 previous = 0;
+    for (gint32 page = mdb_map_find_next(mdb, table->usage_map, table->map_sz, 0); page > previous;
+         previous = page,
+                page = mdb_map_find_next(mdb, table->usage_map, table->map_sz, guint32(page))) {
+        if (mdb_read_pg(mdb, gulong(page)) != pageSize)
+            continue;
+        if (mdb->pg_buf[0] != 0x01
+            || guint32(mdb_get_int32(mdb->pg_buf, 4)) != table->entry->table_pg)
+            continue;
+        const int slotCount = mdb_get_int16(mdb->pg_buf, rowCountAt);
+        for (int i = 0; i < slotCount && rowCountAt + 2 + 2 * i + 2 <= pageSize; ++i) {
+            // libmdb passes over slots flagged 0x4000 (no row of their own); every other
+            // slot is a row it should give.
+            if (!(mdb_get_int16(mdb->pg_buf, rowCountAt + 2 + 2 * i) & 0x4000))
+                ++rows;
+        }
+    }
+    // Back to the start, so that a reading after this one begins where libmdb expects.
+    mdb_rewind_table(table);
+    return rows;
+}
+
 int JetTable::columnIndex(const QString &name) const
 {
     const MdbTableDef *table = tableDef(m_table);

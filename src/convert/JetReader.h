@@ -46,6 +46,9 @@ public:
     QString name() const { return m_name; }
     // Rows the table says it holds (for progress).
     qint64 rowCount() const;
+    // Rows on the data pages libmdb reads the table from, counted from the pages' own row
+    // tables: libmdb skips a row it cannot parse without a word. Call between readings.
+    qint64 rowsOnDataPages() const;
     // What the named column holds; Missing when the table has no such column.
     OldValues::ColumnKind column(const QString &name) const;
     // Binds the columns read by value(); a missing one reads as empty. Rewinds the table.

@@ -4,6 +4,8 @@
 #include "convert/JetReader.h"
 #include "convert/OldValues.h"
 
+#include <algorithm>
+
 using OldValues::ColumnKind;
 
 namespace {
@@ -45,15 +47,18 @@ void selectColumns(JetTable &table, const QStringList &required, const QStringLi
             .arg(ledger, column, value.isEmpty() ? QStringLiteral("空白") : value));
 }
 
-// A damaged page is skipped by libmdb with no more than a warning on stderr: a table that
-// gives fewer rows than its definition counts has lost some, and is not converted.
+// A damaged page or row is skipped by libmdb with no more than a warning on stderr: a table
+// that gives fewer rows than its definition counts, or than its data pages hold, has lost
+// some, and is not converted. Both counts are needed: the old engine leaves the stored one at
+// 0 when it was not closed properly.
 void requireAllRows(const JetTable &table, qint64 rowsRead)
 {
-    if (rowsRead < table.rowCount())
+    const qint64 expected = std::max(table.rowCount(), table.rowsOnDataPages());
+    if (rowsRead < expected)
         throw ConversionFailure(QStringLiteral(
             "舊版資料檔已損壞：資料表「%1」應有 %2 筆資料，只讀得到 %3 筆，無法轉換。")
                                     .arg(table.name())
-                                    .arg(table.rowCount())
+                                    .arg(expected)
                                     .arg(rowsRead));
 }
 
@@ -205,19 +210,12 @@ private:
 
 } // namespace
 
-qint64 countOldRows(const QString &path)
+qint64 countOldRows(JetReader &file)
 {
-    JetReader file(path);
     qint64 rows = 0;
     for (const QString &name : { EntriesTable, DayTotalsTable, CategoriesTable, SettingsTable })
         rows += file.table(name)->rowCount();
     return rows;
-}
-
-OldBooks readOldBooks(const QString &path, const RowTick &tick)
-{
-    JetReader file(path);
-    return readOldBooks(file, tick);
 }
 
 OldBooks readOldBooks(JetReader &file, const RowTick &tick)

@@ -72,13 +72,20 @@ struct OldBooks
 using RowTick = std::function<void(qint64 rows)>;
 
 // Rows the four tables hold, for progress; throws ConversionFailure like readOldBooks.
+// Read in a child process (OldBooksProcess.h).
 qint64 countOldRows(const QString &path);
+
+// Reads the four tables through libmdb, columns by name, in a child process of the program
+// (OldBooksProcess.h): a file that crashes libmdb or sends it round a loop ends in a
+// ConversionFailure too. Throws ConversionFailure (with the table, column or row that could
+// not be read) on anything that cannot be carried over; tick is also called while the child
+// shows no progress, so that it may throw to stop the reading at any time.
+OldBooks readOldBooks(const QString &path, const RowTick &tick = {});
 
 class JetReader;
 
-// Reads the four tables through libmdb, columns by name. Throws ConversionFailure (with the
-// table, column or row that could not be read) on anything that cannot be carried over.
-OldBooks readOldBooks(const QString &path, const RowTick &tick = {});
-// The same from a file already opened; the reading may run on another thread than the opening
-// (libmdb reads the environment only while it opens a file).
+// The same in this process, from a file already opened: what the child runs. The reading may
+// run on another thread than the opening (libmdb reads the environment only while it opens a
+// file).
+qint64 countOldRows(JetReader &file);
 OldBooks readOldBooks(JetReader &file, const RowTick &tick = {});

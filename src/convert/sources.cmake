@@ -6,6 +6,7 @@ list(APPEND CONVERT_SOURCES
     src/convert/OldValues.cpp
     src/convert/JetReader.cpp
     src/convert/OldBooks.cpp
+    src/convert/OldBooksProcess.cpp
     src/convert/ConversionPlan.cpp
     src/convert/BookWriter.cpp
 )

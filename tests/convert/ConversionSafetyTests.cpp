@@ -1,11 +1,13 @@
 #include "../reliability/FileFaults.h"
 #include "OldBookFiles.h"
 #include "convert/JetConversion.h"
+#include "convert/OldBooksProcess.h"
 #include "ledgers/LedgerDirectory.h"
 #include "store/Database.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <functional>
@@ -256,4 +258,85 @@ TEST(ConversionProgress, CancellingAtAnyPointLeavesEverythingAsItWas)
         expectFailedCleanly(result, data.path(), before, "cancelled");
         EXPECT_TRUE(result.message.contains("取消")) << result.message.toStdString();
     }
+}
+
+namespace {
+
+// Damage that makes libmdb crash (a usage map of length 0), go round a loop for ever (a memo
+// chain that points to itself) or skip a row without a word (in a table whose stored row count
+// was left at 0, so that only the rows on its pages tell).
+QJsonObject damagedBook(const char *damage)
+{
+    QJsonObject book = plainBook(30);
+    book["note"] = "memo";
+    if (QByteArray(damage) == "memo loop") {
+        QJsonArray entries = book["entries"].toArray();
+        QJsonArray entry = entries[12].toArray();
+        entry[6] = QJsonObject { { "loop", true } };
+        entries[12] = entry;
+        book["entries"] = entries;
+    } else {
+        QJsonArray kinds;
+        for (const QString &kind : QString::fromLatin1(damage).split(' '))
+            kinds.append(kind);
+        book["damage"] = QJsonObject { { "單日記帳本", kinds } };
+    }
+    return book;
+}
+
+// Restores the reader's patience when a test is done with it.
+struct StallTimeout
+{
+    explicit StallTimeout(std::chrono::milliseconds timeout)
+    {
+        OldBooksProcess::setStallTimeout(timeout);
+    }
+    ~StallTimeout() { OldBooksProcess::setStallTimeout(std::chrono::seconds(30)); }
+};
+
+} // namespace
+
+TEST(ConversionBadInput, ReaderCrashOrHangEndsInAMessage)
+{
+    StallTimeout patience(std::chrono::milliseconds(1500));
+    const struct
+    {
+        const char *damage;
+        const char *said;
+    } cases[] = {
+        { "empty_usage_map", "意外結束" },
+        { "memo loop", "沒有進展" },
+        { "unclosed unreadable_row", "應有 31 筆資料，只讀得到 30 筆" },
+    };
+    for (const auto &c : cases) {
+        for (const bool inPlace : { false, true }) {
+            SCOPED_TRACE(std::string(c.damage) + (inPlace ? ", in place" : ", copy"));
+            TempDataDir source, data;
+            const QString old = makeOldBook(inPlace ? data : source, damagedBook(c.damage));
+            const Snapshot before = snapshot(data.path()), sourceBefore = snapshot(source.path());
+            const JetConversion::Result result = inPlace
+                ? JetConversion::convertInPlace(data.path())
+                : JetConversion::convertCopy(old, data.path());
+            expectFailedCleanly(result, data.path(), before, c.damage);
+            EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.said)))
+                << result.message.toStdString();
+            EXPECT_TRUE(snapshot(source.path()) == sourceBefore);
+        }
+    }
+}
+
+// 取消 works while the reader is stuck, long before it would count as hung.
+TEST(ConversionProgress, CancellingAStuckReadingStopsAtOnce)
+{
+    StallTimeout patience(std::chrono::minutes(5));
+    TempDataDir data;
+    makeOldBook(data, damagedBook("memo loop"));
+    const Snapshot before = snapshot(data.path());
+    QElapsedTimer clock;
+    clock.start();
+    const JetConversion::Result result = JetConversion::convertInPlace(
+        data.path(), [&](qint64, qint64) { return clock.elapsed() < 1000; });
+    expectFailedCleanly(result, data.path(), before, "cancelled");
+    EXPECT_TRUE(result.message.contains("取消")) << result.message.toStdString();
+    EXPECT_LT(clock.elapsed(), 60000);
 }

@@ -1,4 +1,6 @@
 // Shared test entry: pins the environment so results do not depend on the machine.
+#include "convert/OldBooksProcess.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStyleFactory>
@@ -6,6 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    // The conversion tests read old files through a child of the running program: this one.
+    if (OldBooksProcess::isChild(argc, argv))
+        return OldBooksProcess::runChild(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_HASH_SEED", "0");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, false);

@@ -16,6 +16,11 @@ usage maps, data pages and long-value pages for long memos. Text is stored as pl
 UCS-2 (Jet 4) or in the code page given by "charset" (Jet 3, default cp950). A text or
 memo value given as {"hex": "A4FDFA40"} is stored as exactly those bytes: text a code page
 cannot write, such as Big5's user-defined characters, or damaged text.
+
+Damaged files, for the tests of what a reader does with them: a table's "damage" lists any of
+"empty_usage_map" (a usage map of length 0), "unclosed" (a stored row count of 0, as the
+engine leaves it when it was not closed), "unreadable_row" (one more row slot whose bytes are
+no row); a memo value {"loop": true} is a long value whose chain points to itself.
 """
 
 import datetime
@@ -238,6 +243,10 @@ class _Table:
         self.fixed_size = offset
         self.var_count = var
         self.rows = spec.get("rows", [])
+        self.damage = set(spec.get("damage", []))
+        unknown = self.damage - {"empty_usage_map", "unclosed", "unreadable_row"}
+        if unknown:
+            raise JetWriteError("table %s: unknown damage %s" % (self.name, ", ".join(sorted(unknown))))
         self.tdef_page = 0
         self.data = None
         self.map_pointer = 0
@@ -268,6 +277,13 @@ class _Table:
     def _long_value(self, column, value, lval):
         """The 12-byte header of a memo or long binary value, with the value itself when
         it is short; longer values go to long-value pages."""
+        if isinstance(value, dict) and value.get("loop"):
+            pointer = lval.add(b"\0\0\0\0")
+            page = lval.pages.pages[pointer >> 8]
+            slot = self.fmt.row_count_offset + 2 + 2 * (pointer & 0xFF)
+            start = struct.unpack_from("<H", page, slot)[0]
+            struct.pack_into("<I", page, start, pointer)
+            return struct.pack("<III", 100, pointer, 0)
         data = value if isinstance(value, (bytes, bytearray)) else self.fmt.text(str(value))
         length = len(data)
         if length <= _MEMO_INLINE_MAX:
@@ -362,8 +378,13 @@ class _Table:
         packed = [self.pack_row(values, lval) for values in self.rows]
         for row in packed:
             data.add(row)
+        if "unreadable_row" in self.damage:
+            data.add(b"\xff")
         data.ensure_page()
         self.data = data
+
+    def stored_rows(self):
+        return 0 if "unclosed" in self.damage else len(self.rows)
 
     def definition(self):
         fmt = self.fmt
@@ -371,14 +392,14 @@ class _Table:
         ncols = len(self.columns)
         if fmt.jet4:
             block = bytearray(55)
-            struct.pack_into("<I", block, 8, len(self.rows))
+            struct.pack_into("<I", block, 8, self.stored_rows())
             block[32] = 0x53 if self.system else 0x4E
             struct.pack_into("<HHH", block, 33, ncols, self.var_count, ncols)
             struct.pack_into("<II", block, 39, 0, 0)
             struct.pack_into("<II", block, 47, self.map_pointer, self.free_map_pointer)
         else:
             block = bytearray(35)
-            struct.pack_into("<I", block, 4, len(self.rows))
+            struct.pack_into("<I", block, 4, self.stored_rows())
             block[12] = 0x53 if self.system else 0x4E
             struct.pack_into("<HHH", block, 13, ncols, self.var_count, ncols)
             struct.pack_into("<II", block, 19, 0, 0)
@@ -501,7 +522,7 @@ def build(spec):
     maps.low = fmt.page_size
     maps._finish()
     for t in [catalog] + tables:
-        t.map_pointer = maps.add(_usage_map(t.data.numbers))
+        t.map_pointer = maps.add(b"" if "empty_usage_map" in getattr(t, "damage", ()) else _usage_map(t.data.numbers))
         t.free_map_pointer = maps.add(_usage_map([]))
 
     pages.pages[0] = _header_page(fmt)

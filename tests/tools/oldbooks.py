@@ -64,6 +64,7 @@ def book(
     version=4,
     omit=(),
     charset="cp950",
+    damage=None,
 ):
     """The jetwriter description of an old CDB.dat.
 
@@ -71,7 +72,8 @@ def book(
     (files older than 定期), "after_serial" (定期 added after 序列號 by the old schema check).
     amount: the type of 金額 and of the day totals. note: 說明 as Text(255) or Memo.
     codes: 帳目屬性 and 帳目類別 as text or as numbers. kind: 帳目類型 as Yes/No or as an
-    Integer holding -1/0. omit: table names to leave out.
+    Integer holding -1/0. omit: table names to leave out. damage: table name → jetwriter's
+    damage list.
     """
     entries, categories, settings = (jetwriter.raw_bytes(rows) for rows in (entries, categories, settings))
     if days is not None:
@@ -164,6 +166,9 @@ def book(
             "rows": [list(s) for s in settings],
         },
     ]
+    for t in tables:  # jetwriter's damaged files, by table name
+        if damage and t["name"] in damage:
+            t["damage"] = damage[t["name"]]
     return {"version": version, "charset": charset, "tables": [t for t in tables if t["name"] not in omit]}
 
 
