@@ -12,6 +12,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -105,11 +110,27 @@ std::optional<OldBooks> deserialize(const QByteArray &bytes)
     return b;
 }
 
+// Where the child's lines for the parent go: its original stdout.
+FILE *answers = stdout;
+
+// libmdb prints a few things on stdout, which would land among the lines for the parent:
+// stdout becomes stderr, and the lines go through a copy of the original.
+void keepStdoutForAnswers()
+{
+    std::fflush(stdout);
+    const int copy = dup(fileno(stdout));
+    if (copy < 0)
+        return;
+    FILE *channel = fdopen(copy, "w");
+    if (channel && dup2(fileno(stderr), fileno(stdout)) >= 0)
+        answers = channel;
+}
+
 void send(char tag, const QByteArray &payload)
 {
     const QByteArray line = QByteArray(1, tag) + ' ' + payload.toBase64() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    std::fwrite(line.constData(), 1, size_t(line.size()), answers);
+    std::fflush(answers);
 }
 
 QByteArray number(qint64 n)
@@ -228,6 +249,7 @@ int runChild(int argc, char **argv)
     const QString mode = QString::fromLocal8Bit(argv[2]);
     // The path travels as Base64 of its UTF-8, which every platform's command line keeps.
     const QString path = QString::fromUtf8(QByteArray::fromBase64(argv[3]));
+    keepStdoutForAnswers();
     try {
         JetReader file(path);
         if (mode == QLatin1String("count")) {
