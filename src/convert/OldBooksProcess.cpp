@@ -177,20 +177,29 @@ public:
         quiet.start();
         qint64 rows = 0;
         for (;;) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
+            // Any output is progress: the rows of big books take a while to come across.
+            const QByteArray more = m_process.readAll();
+            if (!more.isEmpty()) {
+                m_buffer += more;
+                quiet.restart();
+            }
+            // Searched from where the last search stopped: the rows come as one long line.
+            for (qsizetype end; (end = m_buffer.indexOf('\n', m_searched)) >= 0;) {
+                const QByteArray line = m_buffer.left(end).trimmed();
+                m_buffer.remove(0, end + 1);
+                m_searched = 0;
                 const QByteArray payload = QByteArray::fromBase64(line.mid(2));
                 if (line.startsWith(ProgressTag)) {
                     rows = payload.toLongLong();
-                    quiet.restart();
                 } else if (line.startsWith(FailureTag)) {
                     throw ConversionFailure(QString::fromUtf8(payload));
                 } else if (line.startsWith(tag)) {
                     return payload;
                 }
             }
+            m_searched = m_buffer.size();
             if (m_process.state() == QProcess::NotRunning) {
-                if (m_process.canReadLine())
+                if (m_process.bytesAvailable() > 0)
                     continue;
                 throw ConversionFailure(QStringLiteral(
                     "讀取舊版資料檔 %1 時讀取程序意外結束，檔案可能已損壞，無法轉換。")
@@ -214,6 +223,8 @@ public:
 private:
     QString m_path;
     QProcess m_process;
+    QByteArray m_buffer; // output not yet taken, up to an unfinished line
+    qsizetype m_searched = 0; // how much of m_buffer holds no line break
 };
 
 } // namespace
