@@ -100,6 +100,9 @@ void LedgerAdmin::deleteLedgerRows(const QString &name)
     m_db.exec(QStringLiteral("DELETE FROM 記帳本 WHERE 使用者 = ?"), { name });
     m_db.exec(QStringLiteral("DELETE FROM 帳目分類 WHERE 帳目擁有者 = ?"), { name });
     m_db.exec(QStringLiteral("DELETE FROM 參數設定 WHERE 使用者 = ?"), { name });
+    // What imports remembered of this ledger goes with it; column mappings are everyone's.
+    m_db.exec(QStringLiteral("DELETE FROM 匯入來源 WHERE 使用者 = ?"), { name });
+    m_db.exec(QStringLiteral("DELETE FROM 匯入略過說明 WHERE 使用者 = ?"), { name });
     tx.commit();
 }
 

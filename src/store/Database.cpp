@@ -313,6 +313,8 @@ void Database::migrate()
     // brings any of these versions up.
     if (version < 4)
         Schema::ensureIndexes(*this);
+    if (version < 5)
+        Schema::ensureImportTables(*this);
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     tx.commit();
 }

@@ -66,7 +66,7 @@ public:
         m_hook = std::move(hook);
     }
 
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
 private:
     void checkFileIsDatabase() const;

@@ -78,7 +78,7 @@ QStringList createStatements()
                        "帳目順序 INTEGER, 帳目擁有者 TEXT)"),
         QStringLiteral("CREATE TABLE 參數設定 (代碼 TEXT, 設定值 TEXT, 使用者 TEXT)"),
     };
-    statements << indexStatements();
+    statements << indexStatements() << importTableStatements();
     return statements;
 }
 
@@ -115,6 +115,32 @@ void ensureRecurringColumn(Database &db)
                            "SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, NULL, "
                            "序列號 FROM 單日記帳本_舊"));
     db.exec(QStringLiteral("DROP TABLE 單日記帳本_舊"));
+}
+
+QStringList importTableStatements()
+{
+    return {
+        // The invoice number or the statement row of an imported entry, its store (統一編號
+        // or name) and the entry as it was written, to tell later whether the user changed it.
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS 匯入來源 (使用者 TEXT NOT NULL, 來源鍵 TEXT NOT NULL, "
+            "商店 TEXT, 帳目編號 INTEGER, 日期 TEXT, 帳目類型 INTEGER, 帳目屬性 TEXT, "
+            "帳目名稱 TEXT, 金額 INTEGER)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS 匯入來源_使用者_來源鍵 ON 匯入來源 (使用者, 來源鍵)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS 匯入來源_帳目編號 ON 匯入來源 (帳目編號)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS 匯入略過說明 (使用者 TEXT NOT NULL, 說明 TEXT NOT NULL, "
+            "UNIQUE (使用者, 說明))"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS 匯入欄位對應 (表頭 TEXT PRIMARY KEY, 對應 TEXT)"),
+    };
+}
+
+void ensureImportTables(Database &db)
+{
+    for (const QString &statement : importTableStatements())
+        db.exec(statement);
 }
 
 void ensureIndexes(Database &db)

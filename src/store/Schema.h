@@ -28,4 +28,10 @@ void insertTemplate(Database &db);
 // Adds 定期 in eighth place (before 序列號) when an older file lacks it; old rows read as null.
 void ensureRecurringColumn(Database &db);
 void ensureIndexes(Database &db);
+
+// Tables of the import: the keys of imported rows (per ledger, pointing at their entries),
+// the descriptions a ledger's user unticked, and the statement column mappings (for every
+// ledger). Only adds what is missing.
+QStringList importTableStatements();
+void ensureImportTables(Database &db);
 } // namespace Schema
