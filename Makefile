@@ -151,7 +151,7 @@ bench: deps
 	$(BUILD_LOCK) sh -c '[ -f $(BENCH_DIR)/build.ninja ] || cmake -S . -B $(BENCH_DIR) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Release -DQINGHE_TESTS=OFF -DQINGHE_BENCH=ON; \
 	  cmake --build $(BENCH_DIR) -j $(JOBS) --target qinghe_bench qinghe_startup qinghe_screen_bench \
-	    qinghe_convert_bench'
+	    qinghe_convert_bench qinghe_import_bench'
 	@for size in 146k 1m; do \
 	  echo "== $$size entries"; \
 	  (cd $(BENCH_DIR) && $(BUILD_LOCK) ./bench/qinghe_bench --size=$$size --cache=bench-data \
@@ -161,6 +161,10 @@ bench: deps
 	  (cd $(BENCH_DIR) && $(BENCH_QPA) $(BUILD_LOCK) ./bench/qinghe_screen_bench --size=$$size \
 	    --cache=bench-data --benchmark_out=screens-$$size.json --benchmark_out_format=json \
 	    > screens-$$size.log 2>&1) || { tail -20 $(BENCH_DIR)/screens-$$size.log; exit 1; }; \
+	  echo "== $$size entries, importing a statement of 10,000 rows"; \
+	  (cd $(BENCH_DIR) && $(BUILD_LOCK) ./bench/qinghe_import_bench --size=$$size --cache=bench-data \
+	    --benchmark_out=import-$$size.json --benchmark_out_format=json \
+	    > import-$$size.log 2>&1) || { tail -20 $(BENCH_DIR)/import-$$size.log; exit 1; }; \
 	done
 	@(cd $(BENCH_DIR) && $(BENCH_QPA) $(BUILD_LOCK) ./bench/qinghe_startup --cache=bench-data \
 	  > startup.txt 2> startup.log) || { tail -20 $(BENCH_DIR)/startup.log; exit 1; }
@@ -171,4 +175,5 @@ bench: deps
 	@/usr/bin/python3 bench/table.py $(BENCH_DIR)/bench-146k.json $(BENCH_DIR)/bench-1m.json \
 	  --startup $(BENCH_DIR)/startup.txt \
 	  --screens $(BENCH_DIR)/screens-146k.json $(BENCH_DIR)/screens-1m.json \
-	  --convert $(BENCH_DIR)/convert.json
+	  --convert $(BENCH_DIR)/convert.json \
+	  --import $(BENCH_DIR)/import-146k.json $(BENCH_DIR)/import-1m.json

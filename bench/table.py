@@ -3,6 +3,7 @@
 
 Usage: table.py RESULT_146K.json [RESULT_1M.json] [--startup STARTUP.txt]
                 [--screens SCREENS_146K.json [SCREENS_1M.json]] [--convert CONVERT.json]
+                [--import IMPORT_146K.json [IMPORT_1M.json]]
 Each RESULT file is Google Benchmark's JSON output of qinghe_bench for one size, each SCREENS
 file that of qinghe_screen_bench for the same size, in the same order. CONVERT is that of qinghe_convert_bench, made from the books
 of the first size.
@@ -34,6 +35,8 @@ LABELS += [
     ("backup", "Backup of the whole file"),
     ("restore", "Restore of the main ledger"),
     ("auto_backup", "Automatic copy as a changed run ends"),
+    ("import_preview", "Import preview, statement of 10,000 rows"),
+    ("import_write", "Import write, statement of 10,000 rows"),
 ]
 
 
@@ -120,12 +123,20 @@ def main():
         at = args.index("--convert")
         converted = screen_times(args[at + 1]).get(("convert_old_file", "median"))
         del args[at:at + 2]
+    imports = []
+    if "--import" in args:
+        at = args.index("--import")
+        paths = [p for p in args[at + 1:at + 3] if not p.startswith("--")]
+        imports = [medians(p)[0] for p in paths]
+        del args[at:at + 1 + len(paths)]
     start = None
     if "--startup" in args:
         at = args.index("--startup")
         start = startup(args[at + 1])
         del args[at:at + 2]
     runs = [medians(p) for p in args[:2]]
+    for (times, _), extra in zip(runs, imports):
+        times.update(extra)
     def count(entries):
         return f"{int(entries):,}" if str(entries).isdigit() else str(entries)
 

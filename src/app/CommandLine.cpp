@@ -57,8 +57,17 @@ public:
             m_result.mode = CommandLine::Mode::Invalid;
         else if (!m_result.convertSource.isEmpty() && m_result.dataDir.isEmpty())
             fail(QStringLiteral("--convert 需要同時以 --data-dir 指定轉換後帳本要放的資料目錄。"));
+        else if (!m_result.convertSource.isEmpty() && !m_result.importFile.isEmpty())
+            fail(QStringLiteral("--convert 與 --import 不能同時使用。"));
         else if (!m_result.convertSource.isEmpty())
             m_result.mode = CommandLine::Mode::Convert;
+        else if (!m_result.importFile.isEmpty() && m_result.ledger.isEmpty())
+            fail(QStringLiteral("--import 需要同時以 --ledger 指定要匯入的帳本。"));
+        else if (m_result.importFile.isEmpty()
+            && (!m_result.ledger.isEmpty() || !m_result.passwordFile.isEmpty()))
+            fail(QStringLiteral("--ledger 與 --password-file 只能和 --import 一起使用。"));
+        else if (!m_result.importFile.isEmpty())
+            m_result.mode = CommandLine::Mode::Import;
         return m_result;
     }
 
@@ -66,7 +75,10 @@ private:
     void readOne(const QString &argument)
     {
         if (ourOption(argument, QStringLiteral("--data-dir"), m_result.dataDir)
-            || ourOption(argument, QStringLiteral("--convert"), m_result.convertSource))
+            || ourOption(argument, QStringLiteral("--convert"), m_result.convertSource)
+            || ourOption(argument, QStringLiteral("--import"), m_result.importFile)
+            || ourOption(argument, QStringLiteral("--ledger"), m_result.ledger)
+            || ourOption(argument, QStringLiteral("--password-file"), m_result.passwordFile))
             return;
         if (!argument.startsWith(QLatin1Char('-')) || argument.size() < 2) {
             fail(QStringLiteral("不明的參數「%1」。").arg(argument));
@@ -143,6 +155,11 @@ QString CommandLine::helpText()
         "  --convert 舊CDB.dat   不開視窗，把舊版程式的資料檔轉換成新格式，放進 --data-dir\n"
         "                        指定的資料目錄（該目錄不可已有 CDB.dat）；舊檔只讀不寫。\n"
         "                        驗證無誤才以狀態 0 結束，並印出轉換報告。\n"
+        "  --import 檔案 --ledger 帳本 [--password-file 密碼檔]\n"
+        "                        不開視窗，把電子發票檔或銀行、信用卡對帳單（CSV）匯入帳本；\n"
+        "                        有密碼的帳本在終端機詢問密碼，或讀密碼檔的第一行。\n"
+        "                        印出匯入結果與略過的項目；檔案有錯時不寫入任何資料，\n"
+        "                        以非 0 的狀態結束。\n"
         "  -h, --help            顯示這份說明。\n"
         "\n"
         "也接受 Qt 的視窗選項，例如 -platform、-style、-reverse、-qwindowgeometry。\n");

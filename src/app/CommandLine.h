@@ -11,6 +11,7 @@ struct CommandLine
     enum class Mode {
         Windows, // the usual start with the selection screen
         Convert, // --convert OLD --data-dir DIR: no windows
+        Import, // --import FILE --ledger NAME: no windows
         Help, // --help / -h
         Invalid, // something we cannot act on: problem says what
     };
@@ -18,6 +19,9 @@ struct CommandLine
     Mode mode = Mode::Windows;
     QString dataDir; // --data-dir as given; empty when not given
     QString convertSource; // --convert
+    QString importFile; // --import
+    QString ledger; // --ledger
+    QString passwordFile; // --password-file
     QString problem; // Mode::Invalid: what is wrong, in words for the user
 
     // arguments: the whole command line, the program's name first.

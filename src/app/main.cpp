@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/StartupConversion.h"
 #include "convert/OldBooksProcess.h"
+#include "import/ImportCommand.h"
 #include "ledgers/SelectUser_Unit.h"
 
 #include <QApplication>
@@ -31,6 +32,22 @@ int convertWithoutWindows(int argc, char *argv[], const CommandLine &options)
     QTextStream out(stdout);
     QTextStream err(stderr);
     return ConversionCommand::run(options.convertSource, options.dataDir, out, err);
+}
+
+int importWithoutWindows(int argc, char *argv[], const CommandLine &options)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    ImportCommand::Options o;
+    o.file = options.importFile;
+    o.ledger = options.ledger;
+    o.passwordFile = options.passwordFile;
+    o.dataDir = options.dataDir.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        : options.dataDir;
+    return ImportCommand::run(o, in, out, err);
 }
 
 int runWindows(int argc, char *argv[], const CommandLine &options)
@@ -98,6 +115,8 @@ int main(int argc, char *argv[])
         return 2;
     case CommandLine::Mode::Convert:
         return convertWithoutWindows(argc, argv, options);
+    case CommandLine::Mode::Import:
+        return importWithoutWindows(argc, argv, options);
     case CommandLine::Mode::Windows:
         break;
     }

@@ -590,6 +590,27 @@ ImportSummary ImportPreview::write(bool createMissing)
     return done;
 }
 
+// The ledger's most used category of a kind; for a ledger without entries the first one its
+// category tree offers.
+CategoryChoice mostUsedCategory(Database &db, const QString &ledger, bool income)
+{
+    QSqlQuery q
+        = db.exec(QStringLiteral(
+                      "SELECT 帳目屬性, 帳目名稱 FROM 單日記帳本 WHERE 使用者 = ? AND 帳目類型 = ? "
+                      "AND 金額 > 0 GROUP BY 帳目屬性, 帳目名稱 ORDER BY COUNT(*) DESC LIMIT 1"),
+            { ledger, income ? 1 : 0 });
+    if (q.next())
+        return { income, q.value(0).toInt(), q.value(1).toString() };
+    q.finish();
+    const QString kind = income ? QStringLiteral("1") : QStringLiteral("0");
+    const QStringList mains = GetCategoryNameList(db, ledger, kind);
+    if (mains.isEmpty())
+        return { income, 1, income ? QStringLiteral("其他") : QStringLiteral("其他支出") };
+    const QStringList subs = GetCategoryNameList(db, ledger, kind, 1);
+    return { income, 1,
+        mainHasSubcategories(income, 1) && !subs.isEmpty() ? subs.first() : mains.first() };
+}
+
 std::optional<ColumnMapping> keptMapping(Database &db, const QString &headerKey)
 {
     const QVariant text

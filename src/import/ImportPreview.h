@@ -125,6 +125,10 @@ private:
     bool m_split = false;
 };
 
+// The ledger's most used category of a kind (the category of rows nothing was learned for
+// when there is nobody to ask); for a ledger without entries the first its tree offers.
+CategoryChoice mostUsedCategory(Database &db, const QString &ledger, bool income);
+
 // Column mappings of statements, kept for every ledger by the header they belong to.
 std::optional<ColumnMapping> keptMapping(Database &db, const QString &headerKey);
 void keepMapping(Database &db, const QString &headerKey, const ColumnMapping &mapping);

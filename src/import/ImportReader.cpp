@@ -218,8 +218,8 @@ int columnNamed(const QStringList &header, const char *name)
     return static_cast<int>(header.indexOf(QString::fromUtf8(name)));
 }
 
-// Lines after the last row that was read, which hold no date, are the file's footer
-// ("注意：本功能所下載之…", 合計 …), not data.
+// Lines after the last row that was read whose date cell holds nothing like a date are the
+// file's footer ("注意：本功能所下載之…", 合計 …), not data; a mistyped date there still is.
 void dropFooter(ImportFileContent &content, const QList<int> &undatedLines)
 {
     int lastGood = 0;
@@ -230,6 +230,13 @@ void dropFooter(ImportFileContent &content, const QList<int> &undatedLines)
                                    return p.line > lastGood && undatedLines.contains(p.line);
                                }),
         content.problems.end());
+}
+
+bool looksLikeADate(const QString &text)
+{
+    static const QRegularExpression dateLike(
+        QStringLiteral("^[0-9０-９]+[/\\-.年][0-9０-９/\\-.月日 :]*$|^[0-9]{6,8}$"));
+    return dateLike.match(text.trimmed()).hasMatch();
 }
 
 bool isDetailsHeader(const CsvRecord &r)
@@ -267,7 +274,8 @@ ImportFileContent readInvoiceDetails(const QList<CsvRecord> &records, int header
         const QString dateText = field(f, dateAt);
         const auto date = parseFullDate(dateText);
         if (!date) {
-            undated.append(rec.line);
+            if (!looksLikeADate(dateText))
+                undated.append(rec.line);
             content.problems.append(
                 { rec.line, QStringLiteral("發票日期「%1」看不懂").arg(dateText) });
             continue;
@@ -575,7 +583,8 @@ ImportFileContent readStatement(
             p.shortDate = sd;
             anyShort = true;
         } else {
-            undated.append(rec.line);
+            if (!looksLikeADate(dateText))
+                undated.append(rec.line);
             content.problems.append({ rec.line, QStringLiteral("日期「%1」看不懂").arg(dateText) });
             continue;
         }

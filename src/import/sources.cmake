@@ -4,4 +4,6 @@ list(APPEND CORE_SOURCES
     src/import/ImportValues.cpp
     src/import/ImportReader.cpp
     src/import/ImportPreview.cpp
+    src/import/ImportCommand.cpp
 )
+list(APPEND SCREEN_SOURCES src/import/Import_Unit.cpp)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -119,7 +120,15 @@ struct LedgerTable
     // backup of an old file hold a duplicate, the later row stands instead of failing.
     bool replaceDuplicates = false;
     QVector<QVariantList> rows;
+    // A table older backups do not have: it then restores as empty.
+    bool optionalTable = false;
+    // Entries carry their row id in the backup as a last value, not inserted: what imports
+    // remembered points at entries by it, and a restore gives them new ids.
+    bool keepsRowId = false;
 };
+
+// The column of 匯入來源 that holds the id of an imported entry.
+constexpr int ImportedEntryColumn = 3;
 
 QVector<LedgerTable> ledgerTables()
 {
@@ -128,7 +137,7 @@ QVector<LedgerTable> ledgerTables()
             { QStringLiteral("日期"), QStringLiteral("使用者"), QStringLiteral("帳目類型"),
                 QStringLiteral("帳目屬性"), QStringLiteral("帳目名稱"), QStringLiteral("金額"),
                 QStringLiteral("說明"), QStringLiteral("定期"), QStringLiteral("序列號") },
-            { QStringLiteral("定期") }, false, {} },
+            { QStringLiteral("定期") }, false, {}, false, true },
         { QStringLiteral("記帳本"), QStringLiteral("使用者"),
             { QStringLiteral("日期"), QStringLiteral("使用者"), QStringLiteral("收入小計"),
                 QStringLiteral("支出小計") },
@@ -140,6 +149,14 @@ QVector<LedgerTable> ledgerTables()
         { QStringLiteral("參數設定"), QStringLiteral("使用者"),
             { QStringLiteral("代碼"), QStringLiteral("設定值"), QStringLiteral("使用者") }, {},
             true, {} },
+        // What the ledger's imports remembered comes along with its entries.
+        { QStringLiteral("匯入來源"), QStringLiteral("使用者"),
+            { QStringLiteral("使用者"), QStringLiteral("來源鍵"), QStringLiteral("商店"),
+                QStringLiteral("帳目編號"), QStringLiteral("日期"), QStringLiteral("帳目類型"),
+                QStringLiteral("帳目屬性"), QStringLiteral("帳目名稱"), QStringLiteral("金額") },
+            {}, false, {}, true },
+        { QStringLiteral("匯入略過說明"), QStringLiteral("使用者"),
+            { QStringLiteral("使用者"), QStringLiteral("說明") }, {}, true, {}, true },
     };
 }
 
@@ -210,6 +227,8 @@ QVector<LedgerTable> readLedger(const QString &backupFile, const QString &ledger
     QVector<LedgerTable> tables = ledgerTables();
     for (LedgerTable &table : tables) {
         const QStringList present = columnsOf(backup, table.name);
+        if (present.isEmpty() && table.optionalTable)
+            continue;
         QStringList select;
         for (const QString &column : table.columns) {
             if (present.contains(column))
@@ -219,6 +238,8 @@ QVector<LedgerTable> readLedger(const QString &backupFile, const QString &ledger
             else
                 throw BackupRefused(Backup::notOurFileMessage());
         }
+        if (table.keepsRowId)
+            select << QStringLiteral("rowid");
         QSqlQuery query(backup.db());
         query.setForwardOnly(true);
         query.prepare(QStringLiteral("SELECT %1 FROM \"%2\" WHERE \"%3\" = ? ORDER BY rowid")
@@ -230,8 +251,8 @@ QVector<LedgerTable> readLedger(const QString &backupFile, const QString &ledger
                     .arg(QDir::toNativeSeparators(backupFile), engineText(query.lastError())));
         while (query.next()) {
             QVariantList row;
-            row.reserve(table.columns.size());
-            for (int i = 0; i < table.columns.size(); ++i)
+            row.reserve(select.size());
+            for (int i = 0; i < select.size(); ++i)
                 row << query.value(i);
             table.rows << row;
         }
@@ -245,6 +266,7 @@ QVector<LedgerTable> readLedger(const QString &backupFile, const QString &ledger
 void replaceLedger(Database &db, const QString &ledger, const QVector<LedgerTable> &tables)
 {
     Transaction tx(db);
+    QHash<qint64, QVariant> newIds; // an entry's id in the backup → its id now
     for (const LedgerTable &table : tables)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table.name, table.ownerColumn),
             { ledger });
@@ -258,8 +280,17 @@ void replaceLedger(Database &db, const QString &ledger, const QVector<LedgerTabl
                       table.name, table.columns.join(QStringLiteral(", ")),
                       marks.join(QStringLiteral(", ")));
         QSqlQuery insert = db.prepare(sql);
-        for (const QVariantList &row : table.rows)
+        for (QVariantList row : table.rows) {
+            if (table.keepsRowId) {
+                const QVariant oldId = row.takeLast();
+                db.run(insert, row);
+                newIds.insert(oldId.toLongLong(), insert.lastInsertId());
+                continue;
+            }
+            if (table.name == QStringLiteral("匯入來源"))
+                row[ImportedEntryColumn] = newIds.value(row[ImportedEntryColumn].toLongLong());
             db.run(insert, row);
+        }
     }
     refuseUnsoundEntries(countIn(db), ledger);
     // The day totals are rebuilt from the restored entries rather than trusted: a backup

@@ -29,6 +29,8 @@ TEST(CommandLine, ReadsOurOptionsAndLeavesQtsAlone)
         { "--data-dir=/books", Mode::Windows, "/books" },
         { "--convert /old/CDB.dat --data-dir /new", Mode::Convert, "/new", "/old/CDB.dat" },
         { "--data-dir=/new --convert=/old/CDB.dat", Mode::Convert, "/new", "/old/CDB.dat" },
+        { "--import a.csv --ledger 小店", Mode::Import },
+        { "--import=a.csv --ledger=小店 --password-file pw --data-dir /b", Mode::Import, "/b" },
         { "--help", Mode::Help },
         { "-h", Mode::Help },
         { "--frobnicate --help", Mode::Help },
@@ -73,6 +75,10 @@ TEST(CommandLine, NamesWhatIsWrong)
         { "-platform", "選項 -platform 缺少它的值。" },
         { "--data-dir a --data-dir=b", "選項 --data-dir 只能指定一次。" },
         { "--convert old.dat", "--convert 需要同時以 --data-dir 指定轉換後帳本要放的資料目錄。" },
+        { "--import a.csv", "--import 需要同時以 --ledger 指定要匯入的帳本。" },
+        { "--ledger 小店", "--ledger 與 --password-file 只能和 --import 一起使用。" },
+        { "--import a.csv --ledger 小店 --convert o --data-dir d",
+            "--convert 與 --import 不能同時使用。" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -85,7 +91,8 @@ TEST(CommandLine, NamesWhatIsWrong)
 TEST(CommandLine, HelpListsEveryOptionOfOurs)
 {
     const QString help = CommandLine::helpText();
-    for (const char *option : { "--data-dir DIR", "--convert", "-h, --help", "-platform" })
+    for (const char *option : { "--data-dir DIR", "--convert", "--import", "--ledger",
+             "--password-file", "-h, --help", "-platform" })
         EXPECT_TRUE(help.contains(QString::fromUtf8(option))) << option;
 }
 

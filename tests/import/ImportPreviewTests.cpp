@@ -1,6 +1,7 @@
 #include "import/ImportPreview.h"
 #include "ledgers/LedgerAdmin.h"
 #include "ledgers/LedgerDirectory.h"
+#include "store/Backup.h"
 #include "store/Database.h"
 #include "store/LedgerOps.h"
 #include "support/TestProgram.h"
@@ -340,6 +341,31 @@ TEST_F(ImportPreviewTest, AFailedWriteLeavesTheBooksAsTheyWere)
     ImportPreview uncategorised(db, Ledger, content);
     EXPECT_THROW(uncategorised.write(), DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?")), 1);
+}
+
+TEST_F(ImportPreviewTest, ARestoreBringsTheBackupsKeysPointingAtTheRestoredEntries)
+{
+    const QByteArray file
+        = invoices({ "M|手機條碼|/A|20250301|12345678|全聯福利中心|AB1|500|開立|" });
+    ImportPreview first = preview(file);
+    first.setCategory(0, Home);
+    first.write();
+    const QString backupFile = dir.file(QStringLiteral("before.BAK"));
+    Backup(db, dir.path()).backupTo(backupFile);
+
+    // Afterwards: the entry is deleted by hand, another ledger's entries take new ids.
+    db.exec(QStringLiteral("DELETE FROM 單日記帳本 WHERE 使用者 = ?"), { Ledger });
+    db.exec(QStringLiteral(
+        "INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, "
+        "說明, 定期, 序列號) VALUES ('2025-01-01', '別本', 0, '1', '餐飲', 1, '', '', "
+        "2025010101)"));
+    Backup(db, dir.path()).restoreLedger(backupFile, Ledger);
+
+    EXPECT_EQ(states(preview(file)), QStringList { "imported-" });
+    // Learning goes through the restored key to the restored entry.
+    const ImportFileContent next = readImportBytes(
+        invoices({ "M|手機條碼|/A|20250401|12345678|全聯福利中心|AB2|300|開立|" }));
+    EXPECT_EQ(ImportPreview(db, Ledger, next).rows()[0].category, Home);
 }
 
 TEST_F(ImportPreviewTest, DeletingTheLedgerDeletesWhatItsImportsRemembered)
