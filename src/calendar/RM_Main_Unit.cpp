@@ -6,6 +6,7 @@
 #include "calendar/MonthCalendar.h"
 #include "dayentry/CashRecord_Unit.h"
 #include "dialogs/Help_Unit.h"
+#include "import/Import_Unit.h"
 #include "ledgers/SelectUser_Unit.h"
 #include "recurring/FirmCash_Unit.h"
 #include "statistics/Month_Unit.h"
@@ -75,6 +76,7 @@ TRM_Main_Form::TRM_Main_Form(Program &program)
     createCommandRow();
     createMonthRow();
     createToolsButton();
+    createImportAction();
     createGrid();
     createStatusBar();
 
@@ -229,6 +231,17 @@ void TRM_Main_Form::createToolsButton()
     m_toolsMenu->addAction(FindAction);
 }
 
+void TRM_Main_Form::createImportAction()
+{
+    ImportAction = new QAction(QStringLiteral("匯入"), this);
+    ImportAction->setObjectName(QStringLiteral("ImportAction"));
+    ImportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    ImportAction->setShortcutVisibleInContextMenu(true);
+    ImportAction->setEnabled(false);
+    connect(ImportAction, &QAction::triggered, this, [this] { ImportActionClick(); });
+    m_toolsMenu->addAction(ImportAction);
+}
+
 bool TRM_Main_Form::eventFilter(QObject *watched, QEvent *event)
 {
     // The menu's actions are the window's too, so their shortcuts work with the menu closed.
@@ -318,6 +331,7 @@ void TRM_Main_Form::FormActivate()
             for (QPushButton *button : { BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6 })
                 button->setEnabled(true);
             FindAction->setEnabled(true);
+            ImportAction->setEnabled(true);
         }
         FillMonthCalendar(Year_Label->value(), monthShown());
     });
@@ -578,6 +592,17 @@ void TRM_Main_Form::FindActionClick()
 {
     if (!isLoggedIn())
         return;
+}
+
+void TRM_Main_Form::ImportActionClick()
+{
+    if (!isLoggedIn())
+        return;
+    // A fresh window each time: nothing of an earlier file's preview is left in it. The
+    // calendar's activation afterwards shows the new totals.
+    TImport_Form form(m_program, this);
+    if (form.chooseFile())
+        form.exec();
 }
 
 void TRM_Main_Form::closeEvent(QCloseEvent *event)

@@ -58,6 +58,9 @@ public:
     QAction *toolsSeparator() const { return m_toolsSeparator; }
     // 尋找 (Ctrl+F): enabled once a ledger logs in.
     QAction *FindAction = nullptr;
+    // 匯入 (Ctrl+I), last in the menu: a statement or e-invoice file into the ledger; enabled
+    // once a ledger logs in.
+    QAction *ImportAction = nullptr;
     // Weekday headings Label1 … Label7, Sunday first.
     std::array<QLabel *, 7> Labels {};
     // Day cells RichEdit1 … RichEdit42, row by row from Sunday.
@@ -89,6 +92,7 @@ public:
     void BitBtn7Click();
     void lbl1Click();
     void FindActionClick();
+    void ImportActionClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +101,7 @@ private:
     void createCommandRow();
     void createMonthRow();
     void createToolsButton();
+    void createImportAction();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void createGrid();
     void createStatusBar();

@@ -55,8 +55,8 @@ QString categoryText(Database &db, const QString &ledger, const CategoryChoice &
 
 } // namespace
 
-TImport_Form::TImport_Form(Program &program)
-    : GradientDialog(nullptr)
+TImport_Form::TImport_Form(Program &program, QWidget *parent)
+    : GradientDialog(parent)
     , m_program(program)
 {
     setObjectName(QStringLiteral("Import_Form"));

@@ -23,7 +23,7 @@ class TImport_Form : public GradientDialog
 {
     Q_OBJECT
 public:
-    explicit TImport_Form(Program &program);
+    explicit TImport_Form(Program &program, QWidget *parent = nullptr);
     ~TImport_Form() override;
 
     // Asks for a file and opens it; false when the user cancelled or the file was refused.

@@ -7,6 +7,8 @@
 #include "support/TestProgram.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -366,6 +368,21 @@ TEST_F(ImportPreviewTest, ARestoreBringsTheBackupsKeysPointingAtTheRestoredEntri
     const ImportFileContent next = readImportBytes(
         invoices({ "M|手機條碼|/A|20250401|12345678|全聯福利中心|AB2|300|開立|" }));
     EXPECT_EQ(ImportPreview(db, Ledger, next).rows()[0].category, Home);
+
+    // A backup made before imports existed restores too, without any keys.
+    {
+        QSqlDatabase old
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        old.setDatabaseName(backupFile);
+        ASSERT_TRUE(old.open());
+        QSqlQuery(QStringLiteral("DROP TABLE 匯入來源"), old);
+        QSqlQuery(QStringLiteral("DROP TABLE 匯入略過說明"), old);
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    Backup(db, dir.path()).restoreLedger(backupFile, Ledger);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 匯入來源 WHERE 使用者 = ?")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?")), 1);
 }
 
 TEST_F(ImportPreviewTest, DeletingTheLedgerDeletesWhatItsImportsRemembered)

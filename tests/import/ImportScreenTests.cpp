@@ -1,9 +1,12 @@
+#include "calendar/RM_Main_Unit.h"
 #include "import/Import_Unit.h"
 #include "store/Database.h"
 #include "support/TestProgram.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -72,6 +75,22 @@ TEST_F(ImportScreenTest, AnUnknownStatementIsMappedOnceThenPreviewedAndImported)
     for (int r = 0; r < next.tblRows->rowCount(); ++r)
         states << next.tblRows->item(r, 1)->text();
     EXPECT_EQ(states, QStringList({ "已匯入過", "已匯入過", "先前選擇不記帳", "新" }));
+}
+
+TEST(ImportCommandInCalendar, IsTheLastToolAndAsksForAFileOnceALedgerIsOpen)
+{
+    TestProgram t;
+    auto *calendar = t->RM_Main_Form;
+    QAction *action = calendar->ImportAction;
+    EXPECT_EQ(calendar->toolsMenu()->actions().last(), action);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_FALSE(action->isEnabled());
+    t.loginAs(QStringLiteral("小店"));
+    calendar->FormActivate();
+    EXPECT_TRUE(action->isEnabled());
+    action->trigger(); // cancelled in the file dialog: nothing else happens
+    ASSERT_EQ(t.prompts().openRequests.size(), 1);
+    EXPECT_TRUE(t.prompts().openRequests[0].startsWith(QStringLiteral("選擇要匯入的檔案")));
 }
 
 TEST_F(ImportScreenTest, UnreadableLinesAreNamedAndTheUserMayStop)

@@ -41,7 +41,8 @@ inline QString longNote()
 inline void expectDataSound(Database &db)
 {
     EXPECT_EQ(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-        QStringList({ "參數設定", "單日記帳本", "帳目分類", "記帳本" }));
+        QStringList({ "匯入來源", "匯入欄位對應", "匯入略過說明", "參數設定", "單日記帳本",
+            "帳目分類", "記帳本" }));
     const QStringList violations = checkInvariants(db);
     EXPECT_TRUE(violations.isEmpty()) << describeViolations(violations);
 }

@@ -16,6 +16,7 @@
 #include "dialogs/InputPW_Unit.h"
 #include "dialogs/MsgShow_Unit.h"
 #include "dialogs/mrYesNo_Unit.h"
+#include "import/Import_Unit.h"
 #include "ledgers/KeyPW_Unit.h"
 #include "ledgers/NewUser_Unit.h"
 #include "ledgers/PasswordChange_Unit.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -43,6 +45,7 @@
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
@@ -230,6 +233,68 @@ void shootConversion(Camera &camera)
     camera.take(report.get(), QStringLiteral("convert-report"));
 }
 
+// A month's e-invoice file of the shop's carrier, made up for the picture: one invoice was
+// imported before, one is 作廢, one has a 折抵 line.
+QByteArray sampleInvoices(bool firstPart)
+{
+    const auto day
+        = [](int back) { return Today.addDays(-back).toString(QStringLiteral("yyyyMMdd")); };
+    QStringList lines {
+        QStringLiteral(
+            "表頭=M|載具名稱|載具號碼|發票日期|商店統編|商店店名|發票號碼|總金額|發票狀態|"),
+        QStringLiteral("明細=D|發票號碼|小計|品項名稱|"),
+        QStringLiteral("M|手機條碼|/QH12345|%1|24681357|全聯福利中心|QH10000001|1280|開立|")
+            .arg(day(9)),
+        QStringLiteral("D|QH10000001|980|高筋麵粉 25kg|"),
+        QStringLiteral("D|QH10000001|300|無鹽奶油|"),
+    };
+    if (!firstPart) {
+        lines << QStringLiteral(
+            "M|手機條碼|/QH12345|%1|24681357|全聯福利中心|QH10000002|1575|開立|")
+                     .arg(day(4))
+              << QStringLiteral("D|QH10000002|1200|鮮奶油 1L x6|")
+              << QStringLiteral("D|QH10000002|420|雞蛋 30入|")
+              << QStringLiteral("D|QH10000002|-45|會員折抵|")
+              << QStringLiteral("M|手機條碼|/QH12345|%1|13572468|大發包材行|QH10000003|860|開立|")
+                     .arg(day(3))
+              << QStringLiteral("D|QH10000003|860|蛋糕盒 6吋 x50|")
+              << QStringLiteral("M|手機條碼|/QH12345|%1|11223344|巷口文具|QH10000004|95|作廢|")
+                     .arg(day(2))
+              << QStringLiteral("D|QH10000004|95|便利貼|")
+              << QStringLiteral("M|手機條碼|/QH12345|%1|55667788|中油站前站|QH10000005|1120|開立|")
+                     .arg(day(1))
+              << QStringLiteral("D|QH10000005|1120|95無鉛汽油|");
+    }
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+void shootImport(Program &program, Camera &camera)
+{
+    QTemporaryDir dir;
+    const auto fileWith = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    };
+    {
+        // Last month's import: the supermarket's flour went to 進貨－原料, which is learned.
+        TImport_Form earlier(program);
+        if (!earlier.loadFile(fileWith(QStringLiteral("上月.txt"), sampleInvoices(true))))
+            return;
+        earlier.preview()->setCategory(0, { false, 2, QStringLiteral("原料") });
+        earlier.preview()->write();
+    }
+    TImport_Form form(program);
+    if (!form.loadFile(fileWith(QStringLiteral("本月.txt"), sampleInvoices(false))))
+        return;
+    form.resize(980, 420);
+    form.show();
+    form.tblRows->selectRow(2);
+    camera.take(&form, QStringLiteral("import-preview"), true);
+    form.hide();
+}
+
 void shootWorkingScreens(Program &program, SilentPrompts &prompts, Camera &camera)
 {
     auto *calendar = program.RM_Main_Form;
@@ -303,6 +368,8 @@ void shootWorkingScreens(Program &program, SilentPrompts &prompts, Camera &camer
     program.DataFileSaved_Form->openFromCalendar();
     camera.take(program.DataFileSaved_Form, QStringLiteral("backup"));
     program.DataFileSaved_Form->hide();
+
+    shootImport(program, camera);
 }
 
 } // namespace
