@@ -407,6 +407,7 @@ void ImportPreview::setDeleteVoided(int row, bool remove)
 void ImportPreview::setCategory(int row, const CategoryChoice &category)
 {
     m_rows[row].category = category;
+    m_rows[row].chosen = true;
 }
 
 void ImportPreview::setCategoryForSameSource(int row, const CategoryChoice &category)
@@ -414,14 +415,16 @@ void ImportPreview::setCategoryForSameSource(int row, const CategoryChoice &cate
     const QString name = sourceName(m_rows[row].source);
     const bool income = m_rows[row].source.income;
     for (PreviewRow &r : m_rows)
-        if (r.source.income == income && sourceName(r.source) == name)
+        if (r.source.income == income && sourceName(r.source) == name) {
             r.category = category;
+            r.chosen = true;
+        }
 }
 
 void ImportPreview::setFallbackCategory(const CategoryChoice &category)
 {
     for (PreviewRow &r : m_rows)
-        if (r.source.income == category.income && !r.learned)
+        if (r.source.income == category.income && !r.learned && !r.chosen)
             r.category = category;
 }
 

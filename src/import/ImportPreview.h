@@ -46,6 +46,7 @@ struct PreviewRow
     bool ticked = true;
     CategoryChoice category;
     bool learned = false; // the category came from the books
+    bool chosen = false; // the user picked it for this row or its store
     QString duplicateNote; // what it may duplicate, for the user
     // VoidedAfterImport: the entries of the earlier import that are still as imported and
     // may be deleted; deleteVoided is the user's choice.

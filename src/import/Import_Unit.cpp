@@ -383,7 +383,8 @@ QString TImport_Form::stateText(const PreviewRow &row)
 {
     switch (row.state) {
     case PreviewState::New:
-        return row.learned ? QStringLiteral("新") : QStringLiteral("新（帳目未配對）");
+        return row.learned || row.chosen ? QStringLiteral("新")
+                                         : QStringLiteral("新（帳目未配對）");
     case PreviewState::AlreadyImported:
         return QStringLiteral("已匯入過");
     case PreviewState::PossibleDuplicate:
@@ -406,7 +407,9 @@ void TImport_Form::fillRows()
     tblRows->setRowCount(count);
     for (int r = 0; r < count; ++r)
         fillRow(r);
-    tblRows->resizeColumnsToContents();
+    // The items column takes the room that is left.
+    for (int c = Tick; c < Items; ++c)
+        tblRows->resizeColumnToContents(c);
     m_filling = false;
     updateSummary();
 }

@@ -277,6 +277,8 @@ TEST_F(ImportPreviewTest, CategoriesAreLearnedFromEarlierImportsAndFromNotes)
     const CategoryChoice snacks { false, 1, QStringLiteral("零食") };
     p.setCategoryForSameSource(2, snacks);
     EXPECT_EQ(p.rows()[3].category, snacks);
+    p.setFallbackCategory(Meals); // what the user chose stays
+    EXPECT_EQ(p.rows()[3].category, snacks);
     EXPECT_EQ(p.missingCategories(), QList<CategoryChoice> { snacks });
     p.write();
     EXPECT_TRUE(

@@ -42,6 +42,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -290,6 +291,16 @@ void shootImport(Program &program, Camera &camera)
         return;
     form.resize(980, 420);
     form.show();
+    // The user gives the two stores nothing was learned for their categories.
+    const auto pick = [&](int row, int main, const QString &sub) {
+        form.tblRows->setCurrentCell(row, 0);
+        form.cbbKind->setCurrentIndex(0);
+        form.cbbMain->setCurrentIndex(main);
+        form.cbbSub->setCurrentText(sub);
+        form.btnSameStore->click();
+    };
+    pick(4, 0, QStringLiteral("交通"));
+    pick(2, 1, QStringLiteral("包材"));
     form.tblRows->selectRow(2);
     camera.take(&form, QStringLiteral("import-preview"), true);
     form.hide();
