@@ -4,13 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace FileSteps {
 
 namespace {
@@ -27,18 +20,6 @@ int keptNumber(const QString &name)
     return ok && n > 0 && QString::number(n) == name.mid(prefix.size()) ? n : -1;
 }
 
-#ifndef Q_OS_WIN
-// Opens a file or folder read-only only to flush it to the disk.
-bool syncOpened(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-#endif
 } // namespace
 
 QString freeKeptName(const QString &dataDir)
@@ -67,48 +48,6 @@ QString latestKeptName(const QString &dataDir)
         }
     }
     return latest;
-}
-
-bool syncFile(const QString &path)
-{
-#ifdef Q_OS_WIN
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    return _commit(file.handle()) == 0;
-#else
-    return syncOpened(path, 0);
-#endif
-}
-
-bool syncFolder(const QString &dir)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(dir);
-    return true; // NTFS journals renames itself
-#else
-    return syncOpened(dir, O_DIRECTORY);
-#endif
-}
-
-QString renameDurably(const QString &dir, const QString &from, const QString &to)
-{
-    const QDir folder(dir);
-    const QString target = folder.filePath(to);
-    if (QFileInfo::exists(target))
-        return QStringLiteral("%1 已存在").arg(to);
-    QFile file(folder.filePath(from));
-    if (!file.rename(target))
-        return file.errorString();
-    syncFolder(dir);
-    return {};
-}
-
-void removeDatabaseFile(const QString &path)
-{
-    for (const QString &suffix :
-        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        QFile::remove(path + suffix);
 }
 
 } // namespace FileSteps

@@ -3,6 +3,7 @@
 #include "store/Backup.h"
 #include "store/BackupRotation.h"
 #include "store/Database.h"
+#include "store/FileSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,9 @@ void copyUserInfo(const QString &from, const QString &to)
         || !target.commit())
         throw DbError(QStringLiteral("無法寫入 %1：%2")
                           .arg(QDir::toNativeSeparators(to), target.errorString()));
+    // Older copies are removed next: the list must be on the disk first, like the copy.
+    if (!FileSteps::syncFile(to) || !FileSteps::syncFolder(QFileInfo(to).absolutePath()))
+        throw DbError(QStringLiteral("無法把 %1 寫入磁碟").arg(QDir::toNativeSeparators(to)));
 }
 
 } // namespace
@@ -167,7 +171,8 @@ AutoBackup::Result AutoBackup::run(const QDateTime &now, Progress *progress)
             copyUserInfo(userInfo, userInfoCopyOf(target));
         } catch (...) {
             // A copy without its ledger list would not give a deleted ledger back.
-            QFile::remove(target);
+            FileSteps::removeFile(target);
+            QFile::remove(userInfoCopyOf(target));
             throw;
         }
         setProgress(96);
@@ -180,27 +185,29 @@ AutoBackup::Result AutoBackup::run(const QDateTime &now, Progress *progress)
     }
     result.outcome = Result::Outcome::Made;
     result.copy = target;
-    result.removed = rotate(target);
+    result.removed = rotate(target, now);
     setProgress(100);
     return result;
 }
 
-QStringList AutoBackup::rotate(const QString &keep) const
+QStringList AutoBackup::rotate(const QString &keep, const QDateTime &now) const
 {
     const QDir dir(folder());
     QVector<AutomaticCopy> copies;
-    for (const QString &name : dir.entryList({ QStringLiteral("*.BAK") }, QDir::Files)) {
-        if (const auto copy = BackupRotation::parse(name))
+    for (const QFileInfo &file : dir.entryInfoList({ QStringLiteral("*.BAK") }, QDir::Files)) {
+        if (auto copy = BackupRotation::parse(file.fileName())) {
+            copy->modified = file.lastModified();
             copies << *copy;
+        }
     }
     QStringList removed;
-    for (const QString &name : BackupRotation::toRemove(copies)) {
+    for (const QString &name : BackupRotation::toRemove(copies, now)) {
         const QString path = dir.filePath(name);
         // A clock set back could make the new copy look the oldest; it always stays.
         if (QFileInfo(path) == QFileInfo(keep))
             continue;
-        if (QFile::remove(path)) {
-            QFile::remove(userInfoCopyOf(path));
+        if (FileSteps::removeFile(path)) {
+            FileSteps::removeFile(userInfoCopyOf(path));
             removed << path;
         }
     }

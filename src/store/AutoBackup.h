@@ -70,7 +70,7 @@ public:
 
 private:
     QString targetFor(const QDateTime &now) const;
-    QStringList rotate(const QString &keep) const;
+    QStringList rotate(const QString &keep, const QDateTime &now) const;
 
     QString m_programDir;
 };

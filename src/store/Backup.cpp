@@ -1,6 +1,7 @@
 #include "store/Backup.h"
 
 #include "store/Amount.h"
+#include "store/FileSteps.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -13,9 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
-#include <filesystem>
 #include <functional>
-#include <system_error>
 
 namespace {
 
@@ -27,15 +26,6 @@ QString engineText(const QSqlError &error)
     if (text.isEmpty())
         text = error.text().trimmed();
     return text;
-}
-
-std::filesystem::path fsPath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 // A read-only connection of its own to another database file (a backup, or a fresh copy
@@ -393,10 +383,13 @@ void Backup::backupTo(const QString &target)
                      .arg(check.isEmpty() ? QString() : QStringLiteral("（%1）").arg(check)));
     }
 
-    std::error_code ec;
-    std::filesystem::rename(fsPath(tempPath), fsPath(targetPath), ec);
-    if (ec)
-        fail(QString::fromLocal8Bit(ec.message().c_str()));
+    // The engine does not flush what VACUUM INTO wrote: the copy and then its name must be on
+    // the disk before the caller removes older copies or replaces live rows.
+    if (!FileSteps::syncFile(tempPath))
+        fail(QStringLiteral("無法把備份複本寫入磁碟"));
+    const QString error = FileSteps::replaceDurably(tempPath, targetPath);
+    if (!error.isEmpty())
+        fail(error);
     guard.keep = true;
 }
 

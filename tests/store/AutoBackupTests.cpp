@@ -22,7 +22,8 @@ QString name(const QDateTime &made, int counter = 1)
     return BackupRotation::fileName(made, counter);
 }
 
-// The copies left by a series of runs, each one rotating what the earlier ones left.
+// The copies left by a series of runs, each one rotating what the earlier ones left; each
+// copy is written when its run ends unless a test says otherwise.
 class Runs
 {
 public:
@@ -32,14 +33,22 @@ public:
         while (m_kept.contains(name(made, counter)))
             ++counter;
         const QString newest = name(made, counter);
-        m_kept.insert(newest);
+        m_kept.insert(newest, made);
         QVector<AutomaticCopy> copies;
-        for (const QString &file : std::as_const(m_kept))
-            copies << *BackupRotation::parse(file);
-        const QStringList removed = BackupRotation::toRemove(copies);
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
+            AutomaticCopy copy = *BackupRotation::parse(it.key());
+            copy.modified = it.value();
+            copies << copy;
+        }
+        const QStringList removed = BackupRotation::toRemove(copies, made);
         ASSERT_FALSE(removed.contains(newest)) << qPrintable(newest);
         for (const QString &file : removed)
             m_kept.remove(file);
+    }
+    // A copy already there: named made, written at modified.
+    void add(const QDateTime &made, const QDateTime &modified)
+    {
+        m_kept.insert(name(made), modified);
     }
     void daily(QDate from, const QDate &to)
     {
@@ -48,13 +57,13 @@ public:
     }
     QStringList kept() const
     {
-        QStringList names(m_kept.begin(), m_kept.end());
+        QStringList names = m_kept.keys();
         names.sort();
         return names;
     }
 
 private:
-    QSet<QString> m_kept;
+    QMap<QString, QDateTime> m_kept;
 };
 
 QStringList sorted(QStringList names)
@@ -139,6 +148,27 @@ TEST(BackupRotation, AMonthsNewestCopySurvivesLeavingTheTenNewestAfterAGap)
     runs.daily(QDate(2026, 2, 1), QDate(2026, 2, 10));
     EXPECT_EQ(
         runs.kept(), sorted(daysOf(2026, 2, 1, 10) + QStringList { may, name(at(2026, 1, 10)) }));
+}
+
+TEST(BackupRotation, CopiesNamedInTheFutureNeverTakeTheNewestPlacesAndAtMostThreeStay)
+{
+    // Ten copies named in 2035 (a clock set ahead for a while, or a mixed-up year), written
+    // on ten days of 2026; then the clock is right again.
+    Runs runs;
+    for (int d = 1; d <= 10; ++d)
+        runs.add(at(2035, 1, d), at(2026, 1, 11 - d));
+    runs.daily(QDate(2026, 1, 11), QDate(2026, 1, 14));
+    // Every real copy stays; of the future ones, the three written last (named 1 to 3 January).
+    const QStringList future { name(at(2035, 1, 1)), name(at(2035, 1, 2)), name(at(2035, 1, 3)) };
+    EXPECT_EQ(runs.kept(), sorted(daysOf(2026, 1, 11, 14) + future));
+
+    // Real copies rotate as if the future ones were not there.
+    runs.daily(QDate(2026, 1, 15), QDate(2026, 2, 10));
+    EXPECT_EQ(runs.kept(), sorted(daysOf(2026, 2, 1, 10) + monthEnds(2026, 1, 1) + future));
+
+    // Once their names are reached they are ordinary copies, ranked by name.
+    runs.daily(QDate(2035, 1, 4), QDate(2035, 1, 10));
+    EXPECT_EQ(runs.kept(), daysOf(2035, 1, 1, 10));
 }
 
 TEST(AutoBackup, SpaceRuleKeepsOneGigabyteAndATenthOfTheDiskFree)
@@ -242,6 +272,23 @@ TEST_F(AutoCopy, RotatesOnlyTheAutomaticCopiesOfItsFolderOnceTheNewOneIsMade)
     const AutoBackup::Result early = AutoBackup(t.dir()).run(at(2020, 1, 1));
     ASSERT_EQ(early.outcome, AutoBackup::Result::Outcome::Made);
     EXPECT_TRUE(QFileInfo::exists(early.copy));
+}
+
+TEST_F(AutoCopy, TheNewCopyAndItsListAreOnTheDiskBeforeAnyOlderCopyIsRemoved)
+{
+    for (int d = 1; d <= 10; ++d)
+        olderCopy(at(2026, 2, d));
+    StepLog log;
+    const AutoBackup::Result result = AutoBackup(t.dir()).run(at(2026, 3, 1));
+    ASSERT_EQ(result.outcome, AutoBackup::Result::Outcome::Made) << qPrintable(result.message);
+
+    const QString copy = name(at(2026, 3, 1)), list = copy + QStringLiteral(".UserInfo");
+    const QString folderName = QFileInfo(folder()).fileName();
+    const QString removed = name(at(2026, 2, 1));
+    EXPECT_EQ(log.steps(),
+        QStringList({ "flush " + copy + ".tmp", "rename " + copy, "flush folder " + folderName,
+            "flush " + list, "flush folder " + folderName, "remove " + removed,
+            "remove " + removed + ".UserInfo" }));
 }
 
 TEST_F(AutoCopy, TooLittleSpaceSkipsTheCopyWithOneMessageAndWritesNothing)

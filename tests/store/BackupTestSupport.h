@@ -1,15 +1,21 @@
 #pragma once
 
 #include "store/Database.h"
+#include "store/FileSteps.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
 
 #ifdef Q_OS_UNIX
@@ -125,6 +131,43 @@ inline void makeSqliteFile(const QString &path, const QStringList &statements)
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+// While alive, records the durable file steps in order: "flush NAME", "flush folder NAME",
+// "rename NAME" (the new name) and "remove NAME", by file name; a temporary copy's random
+// part reads as "tmp". Each line can carry a note on the state at that moment.
+class StepLog
+{
+public:
+    explicit StepLog(std::function<QString()> note = {})
+        : m_note(std::move(note))
+    {
+        FileSteps::setObserver([this](FileSteps::Step step, const QString &path) {
+            static const QRegularExpression random(QStringLiteral("\\.[0-9a-f]{8}\\.tmp$"));
+            QString name = QFileInfo(path).fileName();
+            name.replace(random, QStringLiteral(".tmp"));
+            static const char *const verbs[] = { "flush ", "flush folder ", "rename ", "remove " };
+            QString line = QString::fromLatin1(verbs[int(step)]) + name;
+            if (m_note)
+                line += QStringLiteral(" (%1)").arg(m_note());
+            QMutexLocker lock(&m_mutex);
+            m_steps << line;
+        });
+    }
+    ~StepLog() { FileSteps::setObserver({}); }
+    StepLog(const StepLog &) = delete;
+    StepLog &operator=(const StepLog &) = delete;
+
+    QStringList steps() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_steps;
+    }
+
+private:
+    std::function<QString()> m_note;
+    mutable QMutex m_mutex;
+    QStringList m_steps;
+};
 
 #ifdef Q_OS_UNIX
 // While alive, no file of this process may grow past maxBytes: a full disk as a writer sees it.

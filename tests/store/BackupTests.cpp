@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 #include "support/TestProgram.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
@@ -201,6 +202,35 @@ TEST(Restore, BringsBackTheLedgersFourKindsOfRowsAndLeavesOtherLedgersAlone)
     // A second restore in the same second keeps the first one's safety copy.
     EXPECT_EQ(safetyCopies(t.dir()),
         QStringList({ "回存前備份20120311140509.BAK", "回存前備份20120311140509_2.BAK" }));
+}
+
+TEST(Restore, TheSafetyCopyIsOnTheDiskBeforeAnyLiveRowIsReplaced)
+{
+    TestProgram t;
+    fillTwoLedgers(t);
+    const QString backup = t.dir() + QStringLiteral("/青禾20120310.BAK");
+    Backup(t.db(), t.dir()).backupTo(backup);
+    t.addEntry(Ledger, QDate(2012, 3, 2), false, 1, QStringLiteral("餐飲"), 40);
+
+    // Each step notes the ledger's entries in the live file at that moment.
+    StepLog log([&t] {
+        return t.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?"), { Ledger })
+            .toString();
+    });
+    const QDateTime now(QDate(2012, 3, 11), QTime(14, 5, 9));
+    Backup(t.db(), t.dir()).restoreLedger(backup, Ledger, now);
+
+    const QString safety = QStringLiteral("回存前備份20120311140509.BAK");
+    const QString folder = QFileInfo(t.dir()).fileName();
+    EXPECT_EQ(log.steps(),
+        QStringList({ "flush " + safety + ".tmp (5)", "rename " + safety + " (5)",
+            "flush folder " + folder + " (5)" }));
+    EXPECT_EQ(
+        t.db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?"), { Ledger })
+            .toInt(),
+        4);
 }
 
 TEST(Restore, ALedgerWithoutEntriesInTheBackupGetsNoDoubledCategoriesOrSettings)
