@@ -1,5 +1,7 @@
 #include "calendar/CalendarWidgets.h"
 
+#include "ui/StatusBarRole.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -130,7 +132,9 @@ PanelStatusBar::PanelStatusBar(const QList<int> &widths, QWidget *parent)
     , m_widths(widths)
     , m_texts(widths.size())
     , m_ownerDrawn(widths.size(), false)
-{ }
+{
+    presentAsStatusBar(this);
+}
 
 void PanelStatusBar::setPanelText(int panel, const QString &text)
 {

@@ -4,6 +4,7 @@
 #include "ui/ArrowIcon.h"
 #include "ui/Colors.h"
 #include "ui/Fonts.h"
+#include "ui/StatusBarRole.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -44,6 +45,7 @@ StatusPanels::StatusPanels(const QList<int> &widths, QWidget *parent)
     : QWidget(parent)
     , m_widths(widths)
 {
+    presentAsStatusBar(this);
     for (int i = 0; i < widths.size(); ++i) {
         m_texts << QString();
         m_alignments << (Qt::AlignLeft | Qt::AlignVCenter);

@@ -148,9 +148,12 @@ TEST(CalendarScreen, DayAndMonthTotalsInTheirColours)
     EXPECT_TRUE(cal.get<PanelStatusBar>("StatusBar1")->isOwnerDrawn(3));
     for (const char *name : { "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6" })
         EXPECT_TRUE(cal.get<QPushButton>(name)->isEnabled()) << name;
-    // The painted balance reaches screen readers too.
+    // The painted balance reaches screen readers too, from a control they know as the
+    // status bar.
     EXPECT_EQ(spoken(cal.get<PanelStatusBar>("StatusBar1")),
         QStringLiteral("收入: 1,200 支出: 2,350 本月結餘: -1,150"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cal.get<PanelStatusBar>("StatusBar1"))->role(),
+        QAccessible::StatusBar);
 
     // Activation refills: a change made elsewhere shows on return.
     t.addEntry("甲", QDate(2012, 3, 13), true, 2, "投資", 5000);

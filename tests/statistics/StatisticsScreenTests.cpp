@@ -354,6 +354,11 @@ TEST(StatisticsScreens, StatusBarTellsScreenReadersTheBalanceAndTheNote)
     choose(f.year->JvComboBox1, 1);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(f.year->StatusBar1)->text(QAccessible::Name),
         QStringLiteral("結餘：%1").arg(f.year->currentStatus().balanceText));
+
+    // A screen reader's "read the status bar" looks for this role.
+    for (QWidget *bar :
+        { static_cast<QWidget *>(f.month->StatusBar1), static_cast<QWidget *>(f.year->StatusBar1) })
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->role(), QAccessible::StatusBar);
 }
 
 TEST(MonthScreen, NegativeBalanceIsDrawnInRedWithALeadingMinus)
