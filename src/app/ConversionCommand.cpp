@@ -76,11 +76,9 @@ int run(const QString &source, const QString &dataDir, QTextStream &out, QTextSt
     const QDir data(QDir::cleanPath(dataDir));
     const QString shownDir = QDir::toNativeSeparators(data.path());
     // Checked before anything is made, so a refused folder is left exactly as it was.
-    if (QFile::exists(data.filePath(QStringLiteral("CDB.dat")))) {
-        err << QStringLiteral("資料目錄 %1 已經有 CDB.dat，轉換不會覆寫它；"
-                              "請指定一個沒有 CDB.dat 的資料目錄。")
-                   .arg(shownDir)
-            << Qt::endl;
+    const QString taken = JetConversion::copyTargetRefusal(data.path());
+    if (!taken.isEmpty()) {
+        err << taken << Qt::endl;
         return 1;
     }
     // The outermost folder this run makes, so a failure can take them all away again.
@@ -91,6 +89,11 @@ int run(const QString &source, const QString &dataDir, QTextStream &out, QTextSt
         err << QStringLiteral("無法建立資料目錄 %1。").arg(shownDir) << Qt::endl;
         return 1;
     }
+    // Only empty folders go, so nothing anybody else put there meanwhile is lost.
+    auto removeMadeFolders = [&] {
+        for (QString dir = data.path(); !made.isEmpty() && QDir().rmdir(dir) && dir != made;)
+            dir = QFileInfo(dir).path();
+    };
 
     InstanceLock lock(data.path());
     switch (lock.acquire()) {
@@ -100,9 +103,11 @@ int run(const QString &source, const QString &dataDir, QTextStream &out, QTextSt
         err << QStringLiteral("資料目錄 %1 正由執行中的青禾理財簿使用，請先結束程式再轉換。")
                    .arg(shownDir)
             << Qt::endl;
+        removeMadeFolders();
         return 1;
     case InstanceLock::Result::Failed:
         err << lock.failureText() << Qt::endl;
+        removeMadeFolders();
         return 1;
     }
 
@@ -115,8 +120,7 @@ int run(const QString &source, const QString &dataDir, QTextStream &out, QTextSt
         if (copiedUserInfo)
             QFile::remove(data.filePath(userInfoName));
         lock.release();
-        for (QString dir = data.path(); !made.isEmpty() && QDir().rmdir(dir) && dir != made;)
-            dir = QFileInfo(dir).path();
+        removeMadeFolders();
         err << result.message << Qt::endl;
         err << QStringLiteral("帳本沒有轉換，%1 保持原樣。").arg(QDir::toNativeSeparators(source))
             << Qt::endl;

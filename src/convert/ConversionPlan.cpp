@@ -229,8 +229,9 @@ QString conversionReport(const QString &source, const OldBooks &books, const Con
         out << QStringLiteral("舊版資料檔保留為 %1，沒有任何變更。").arg(keptAs);
     else
         out << QStringLiteral("舊版資料檔沒有任何變更。");
-    out << QStringLiteral("結果：轉換完成，新資料檔已與舊版資料檔逐一核對相符（每個帳本的記帳筆數、"
-                          "收入與支出合計、帳目分類與參數設定筆數）。");
+    out << QStringLiteral(
+        "結果：轉換完成，新資料檔已與舊版資料檔逐筆核對相符（每一筆記帳、每日小計、"
+        "帳目分類與參數設定的每個欄位，以及每個帳本的筆數與收支合計）。");
     out << QString();
 
     out << QStringLiteral("帳本（%1 個）：").arg(plan.ledgers.size());

@@ -6,6 +6,7 @@
 #include "convert/FileSteps.h"
 #include "convert/JetFormat.h"
 #include "convert/OldBooks.h"
+#include "convert/RowCheck.h"
 #include "ledgers/LedgerDirectory.h"
 #include "ledgers/LedgerError.h"
 #include "store/Database.h"
@@ -27,6 +28,8 @@ namespace {
 using namespace FileSteps;
 
 const QString Unchanged = QStringLiteral("所有檔案都保持原樣。");
+
+WrittenHook writtenHook;
 
 // The user pressed 取消: the conversion stops like a failure, with its own words.
 struct Cancelled
@@ -174,15 +177,28 @@ Figures verify(const OldBooks &again, const QString &written, const Directory &d
     if (!differences.isEmpty())
         throw ConversionFailure(QStringLiteral("轉換後核對不符，新的資料檔已刪除：%1。")
                                     .arg(differences.mid(0, 5).join(QStringLiteral("。"))));
+    // Equal figures can still hide two amounts, or a name and a note, changed places.
+    if (const auto difference = compareRows(written, again, plan))
+        throw ConversionFailure(QStringLiteral("轉換後逐筆核對不符，新的資料檔已刪除：%1。")
+                                    .arg(describeRowDifference(*difference)));
     return check.figures;
 }
 
-void writeReport(const QString &path, const QString &text)
+// Written once the new books are in place, under a name no earlier report has, so that no
+// failure can take an earlier report away. Returns the path, or empty when it could not be
+// written: the books are converted all the same, and the report is shown to the user anyway.
+QString writeReport(const QString &dataDir, const QString &text)
 {
+    const QDir dir(dataDir);
+    const QString stem = QFileInfo(ReportName).completeBaseName();
+    const QString suffix = QFileInfo(ReportName).suffix();
+    QString path = dir.filePath(ReportName);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1_%2.%3").arg(stem).arg(n).arg(suffix));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw ConversionFailure(QStringLiteral("無法寫入轉換報告 %1：%2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return {};
+    return path;
 }
 
 enum class Mode { InPlace, Copy };
@@ -230,14 +246,12 @@ private:
     void prepare()
     {
         if (m_mode == Mode::Copy) {
+            const QString refusal = copyTargetRefusal(m_dir);
+            if (!refusal.isEmpty())
+                throw ConversionFailure(refusal);
             if (!QDir().mkpath(m_dir))
                 throw ConversionFailure(
                     QStringLiteral("無法建立資料夾 %1。").arg(QDir::toNativeSeparators(m_dir)));
-            if (QFileInfo::exists(path(DataFileName)))
-                throw ConversionFailure(
-                    QStringLiteral("資料夾 %1 已有資料檔 CDB.dat，轉換不會覆蓋它；"
-                                   "請指定一個沒有 CDB.dat 的資料夾。")
-                        .arg(QDir::toNativeSeparators(m_dir)));
         }
         // Left by a conversion that stopped before it was done: ours, and never trusted.
         removeDatabaseFile(path(WritingName));
@@ -263,6 +277,8 @@ private:
         });
         books.entries = {}; // the check has rows of its own; these are not needed any more
         const OldBooks reread = again.take([&] { m_steps.at(written + again.rowsRead()); });
+        if (writtenHook)
+            writtenHook(path(WritingName));
 
         const Figures figures = verify(reread, path(WritingName), directory, added);
         if (!syncFile(path(WritingName)))
@@ -271,13 +287,13 @@ private:
         Result result;
         const QString kept = m_mode == Mode::InPlace ? freeKeptName(m_dir) : QString();
         result.report = conversionReport(m_source, books, plan, figures, kept);
-        result.reportPath = path(ReportName);
         // The last moment to cancel: once the renames begin, the conversion is done.
         m_steps.finish();
         if (m_mode == Mode::InPlace)
-            putInPlace(kept, result.report);
+            putInPlace(kept);
         else
-            putCopy(result.report);
+            putCopy();
+        result.reportPath = writeReport(m_dir, result.report);
         result.verified = true;
         result.keptAs = kept.isEmpty() ? QString() : path(kept);
         return result;
@@ -285,14 +301,12 @@ private:
 
     // The verified file first takes a name that says so: from then on a crash between the
     // two renames leaves a state the next start finishes (finishInterrupted).
-    void putInPlace(const QString &kept, const QString &report)
+    void putInPlace(const QString &kept)
     {
         QString error = renameDurably(m_dir, WritingName, VerifiedName);
         if (!error.isEmpty())
             throw ConversionFailure(QStringLiteral("無法更名新的資料檔（%1）。").arg(error));
         m_madeVerified = true;
-        writeReport(path(ReportName), report);
-        m_madeReport = true;
         error = renameDurably(m_dir, DataFileName, kept);
         if (!error.isEmpty())
             throw ConversionFailure(
@@ -304,17 +318,15 @@ private:
         if (renameDurably(m_dir, kept, DataFileName).isEmpty())
             throw ConversionFailure(
                 QStringLiteral("無法把新的資料檔更名為 CDB.dat（%1）。").arg(error));
-        m_madeVerified = m_madeReport = false; // the next start finishes this
+        m_madeVerified = false; // the next start finishes this
         throw ConversionFailure(
             QStringLiteral("無法把新的資料檔更名為 CDB.dat（%1）。舊版資料檔保留為 "
                            "%2，下次啟動時會完成這一步。")
                 .arg(error, kept));
     }
 
-    void putCopy(const QString &report)
+    void putCopy()
     {
-        writeReport(path(ReportName), report);
-        m_madeReport = true;
         const QString error = renameDurably(m_dir, WritingName, DataFileName);
         if (!error.isEmpty())
             throw ConversionFailure(
@@ -328,8 +340,6 @@ private:
             removeDatabaseFile(path(WritingName));
         if (m_madeVerified)
             removeDatabaseFile(path(VerifiedName));
-        if (m_madeReport)
-            QFile::remove(path(ReportName));
     }
 
     Mode m_mode;
@@ -338,10 +348,35 @@ private:
     Steps m_steps;
     bool m_madeTemp = false;
     bool m_madeVerified = false;
-    bool m_madeReport = false;
 };
 
 } // namespace
+
+void setWrittenHook(WrittenHook hook)
+{
+    writtenHook = std::move(hook);
+}
+
+QString copyTargetRefusal(const QString &dataDir)
+{
+    const QDir dir(dataDir);
+    const QString shown = QDir::toNativeSeparators(dir.path());
+    if (QFileInfo::exists(dir.filePath(DataFileName)))
+        return QStringLiteral("資料夾 %1 已有資料檔 CDB.dat，轉換不會覆寫它；"
+                              "請指定一個沒有帳本的資料夾。")
+            .arg(shown);
+    if (QFileInfo::exists(dir.filePath(VerifiedName)))
+        return QStringLiteral("資料夾 %1 有上次轉換好、還沒改名為 CDB.dat 的帳本 %2，"
+                              "轉換不會覆寫它；本程式下次用這個資料夾啟動時會把它改名完成。"
+                              "請指定一個沒有帳本的資料夾。")
+            .arg(shown, VerifiedName);
+    const QString kept = latestKeptName(dataDir);
+    if (!kept.isEmpty())
+        return QStringLiteral("資料夾 %1 有上次轉換保留的舊版資料檔 %2，這裡的帳本已轉換過；"
+                              "請指定一個沒有帳本的資料夾。")
+            .arg(shown, kept);
+    return {};
+}
 
 FileKind detect(const QString &path)
 {
@@ -380,18 +415,22 @@ QString finishInterrupted(const QString &dataDir)
     if (QFileInfo::exists(dir.filePath(DataFileName))
         || !QFileInfo::exists(dir.filePath(VerifiedName)))
         return {};
+    // The name is given only after the check passed, so the file is sound whether or not the
+    // old file is still beside it (it may have been moved away by hand).
     const QString kept = latestKeptName(dataDir);
-    if (kept.isEmpty())
-        return {};
+    const QString keptNote
+        = kept.isEmpty() ? QString() : QStringLiteral("舊版資料檔保留為 %1，").arg(kept);
     const QString error = renameDurably(dataDir, VerifiedName, DataFileName);
     if (!error.isEmpty())
         throw DbError(
             QStringLiteral("上次轉換舊版資料檔時程式在最後一步中斷，現在仍無法完成（%1）。"
-                           "舊版資料檔保留為 %2，轉換好的新資料檔是 %3；程式不會另建空白的資料檔。")
-                .arg(error, kept, VerifiedName));
-    return QStringLiteral("上次轉換舊版資料檔時程式在最後一步中斷，現已完成：轉換並核對過的新資料檔"
-                          "已就位，舊版資料檔保留為 %1。")
-        .arg(kept);
+                           "%2轉換好的新資料檔是 %3；程式不會另建空白的資料檔。")
+                .arg(error, keptNote, VerifiedName));
+    QString note = QStringLiteral("上次轉換舊版資料檔時程式在最後一步中斷，現已完成：轉換並核對過的"
+                                  "新資料檔已就位");
+    if (!kept.isEmpty())
+        note += QStringLiteral("，舊版資料檔保留為 %1").arg(kept);
+    return note + QStringLiteral("。");
 }
 
 } // namespace JetConversion

@@ -29,9 +29,11 @@ struct Result
 {
     bool verified = false; // the new CDB.dat is in place and equal to the old file
     QString message; // on failure: what went wrong, in words for the user
-    QString report; // the report text (also written as 轉換報告.txt on success)
+    QString report; // the report text (also written to reportPath on success)
     QString keptAs; // where the old file now is (CDB.dat.jet, .jet.1, ...), if moved
-    QString reportPath; // the 轉換報告.txt written, if any
+    // 轉換報告.txt, or 轉換報告_2.txt … when an earlier report has the name; empty if it could
+    // not be written (the books are converted all the same)
+    QString reportPath;
 };
 
 // Converts dataDir/CDB.dat (a Jet file) in place: writes and verifies the new file under a
@@ -40,17 +42,27 @@ struct Result
 // not take it. On failure every file is as it was and no half-made file is left.
 Result convertInPlace(const QString &dataDir, const Progress &progress = {});
 
-// Converts sourcePath (never renamed or written) into dataDir/CDB.dat; refuses when dataDir
-// already holds a CDB.dat. The caller holds dataDir's lock.
+// Why dataDir cannot take converted books, in words for the user: it holds a CDB.dat, a
+// verified CDB.dat.converted waiting for its last rename, or an old file a conversion kept.
+// Empty when it can.
+QString copyTargetRefusal(const QString &dataDir);
+
+// Converts sourcePath (never renamed or written) into dataDir/CDB.dat; refuses a dataDir that
+// copyTargetRefusal refuses. The caller holds dataDir's lock.
 Result convertCopy(
     const QString &sourcePath, const QString &dataDir, const Progress &progress = {});
 
 // Run at every start before the database is opened or created: a conversion stopped between
-// its renames (verified new file and the kept .jet present, no CDB.dat) is finished; an
+// its renames (a verified new file present, no CDB.dat) is finished; an
 // unverified temporary file left by a stopped conversion is removed. Returns a note for the
 // user when it finished one (empty otherwise). Never touches a file it did not write.
 // Throws DbError (store/Database.h) when the last rename is due but cannot be done: CDB.dat is
 // then still missing and the caller must end instead of letting a new, empty one be created.
 QString finishInterrupted(const QString &dataDir);
+
+// Test seam: called with the new file's path once it is written and closed, before it is
+// checked, so that a test can stand in for a faulty writer. Empty to stop.
+using WrittenHook = std::function<void(const QString &writtenPath)>;
+void setWrittenHook(WrittenHook hook);
 
 } // namespace JetConversion

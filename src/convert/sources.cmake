@@ -9,4 +9,5 @@ list(APPEND CONVERT_SOURCES
     src/convert/OldBooksProcess.cpp
     src/convert/ConversionPlan.cpp
     src/convert/BookWriter.cpp
+    src/convert/RowCheck.cpp
 )

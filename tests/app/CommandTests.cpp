@@ -160,29 +160,53 @@ TEST(CommandLineProgram, ConvertLeavesABusyOrFilledFolderAlone)
     const QStringList convertInto { QStringLiteral("--convert"), source,
         QStringLiteral("--data-dir") };
 
-    // A folder that already holds books.
-    TempDataDir filled;
-    writeFile(filled.file(QStringLiteral("CDB.dat")), QByteArray("SQLite format 3\0", 16));
-    Finished run = runProgram(convertInto + QStringList { filled.path() });
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("已經有 CDB.dat，轉換不會覆寫它")))
-        << run.err.toStdString();
-    EXPECT_EQ(
-        QDir(filled.path()).entryList(QDir::Files), QStringList { QStringLiteral("CDB.dat") });
-    EXPECT_EQ(
-        readFile(filled.file(QStringLiteral("CDB.dat"))), QByteArray("SQLite format 3\0", 16));
+    // A folder that already holds books: ours, converted ones waiting for their last rename,
+    // or an old file an earlier conversion kept.
+    for (const char *name : { "CDB.dat", "CDB.dat.converted", "CDB.dat.jet" }) {
+        TempDataDir filled;
+        const QString books = QString::fromUtf8(name);
+        writeFile(filled.file(books), QByteArray("SQLite format 3\0", 16));
+        const Finished run = runProgram(convertInto + QStringList { filled.path() });
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_TRUE(run.err.contains(books)
+            && run.err.contains(QStringLiteral("請指定一個沒有帳本的資料夾")))
+            << run.err.toStdString();
+        EXPECT_EQ(QDir(filled.path()).entryList(QDir::Files), QStringList { books });
+        EXPECT_EQ(readFile(filled.file(books)), QByteArray("SQLite format 3\0", 16)) << name;
+    }
 
     // A folder a running copy holds.
     TempDataDir busy;
     InstanceLock lock(busy.path());
     ASSERT_EQ(lock.acquire(), InstanceLock::Result::Acquired);
-    run = runProgram(convertInto + QStringList { busy.path() });
+    Finished run = runProgram(convertInto + QStringList { busy.path() });
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("正由執行中的青禾理財簿使用")))
         << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(busy.file(QStringLiteral("CDB.dat"))));
 
     EXPECT_EQ(readFile(source), old);
+}
+
+TEST(CommandLineProgram, AFolderWhoseLockCannotBeMadeIsRemovedAgain)
+{
+    TempDataDir work;
+    const QString source = work.file(QStringLiteral("CDB.dat"));
+    writeFile(source, accessFile("Standard Jet DB", 1));
+    // A target path the system can just make, but with no room left for the lock file's name.
+    QString target = work.path();
+    const QString level = QStringLiteral("/") + QString(200, QLatin1Char('d'));
+    while (target.size() + level.size() <= 4090)
+        target += level;
+    target += QLatin1Char('/') + QString(4090 - target.size() - 1, QLatin1Char('e'));
+    ASSERT_EQ(target.size(), 4090);
+
+    const Finished run
+        = runProgram({ QStringLiteral("--convert"), source, QStringLiteral("--data-dir"), target });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("鎖定檔"))) << run.err.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("CDB.dat") });
 }
 
 TEST(CommandLineProgram, AFailedConversionLeavesNoFolderBehind)

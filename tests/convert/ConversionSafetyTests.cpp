@@ -99,14 +99,108 @@ TEST(ConversionInPlace, KeepsTheOldFileUnderTheFirstFreeName)
 
 TEST(ConversionCopy, RefusesAFolderThatHoldsBooks)
 {
-    TempDataDir source, data;
-    const QString old = makeOldBook(source);
-    writeAll(data.file("CDB.dat"), "somebody's books");
-    const Snapshot before = snapshot(data.path()), sourceBefore = snapshot(source.path());
-    const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
-    expectFailedCleanly(result, data.path(), before, "copy");
-    EXPECT_TRUE(result.message.contains("已有資料檔 CDB.dat")) << result.message.toStdString();
-    EXPECT_TRUE(snapshot(source.path()) == sourceBefore);
+    const struct
+    {
+        const char *file;
+        const char *says;
+    } cases[] = {
+        { "CDB.dat", "已有資料檔 CDB.dat" },
+        // Converted books waiting for their last rename, which the next start would make.
+        { "CDB.dat.converted", "還沒改名為 CDB.dat 的帳本 CDB.dat.converted" },
+        { "CDB.dat.jet", "保留的舊版資料檔 CDB.dat.jet" },
+        { "CDB.dat.jet.2", "保留的舊版資料檔 CDB.dat.jet.2" },
+    };
+    for (const auto &c : cases) {
+        TempDataDir source, data;
+        const QString old = makeOldBook(source);
+        writeAll(data.file(c.file), "somebody's books");
+        const Snapshot before = snapshot(data.path()), sourceBefore = snapshot(source.path());
+        const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
+        expectFailedCleanly(result, data.path(), before, c.file);
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.says)))
+            << result.message.toStdString();
+        EXPECT_TRUE(snapshot(source.path()) == sourceBefore);
+    }
+}
+
+// A writer that puts every row in but mixes up columns within one ledger keeps every count
+// and sum the same; only a row by row check sees it.
+TEST(ConversionCheck, AWriterThatMixesUpColumnsIsCaughtAndNothingIsRenamed)
+{
+    QJsonObject book = plainBook();
+    QJsonArray entries = book["entries"].toArray();
+    // Two expenses of one day: their amounts can change places without changing any total.
+    entries.append(row({ "2009-05-05", "小店", false, "1", "餐飲", 100, "午餐", "", 2009050501 }));
+    entries.append(
+        row({ "2009-05-05", "小店", false, "1", "交通", 250, "計程車", "", 2009050502 }));
+    book["entries"] = entries;
+
+    const struct
+    {
+        const char *what;
+        const char *fault; // run on the written file
+        const char *says;
+    } cases[] = {
+        { "two amounts swapped",
+            "UPDATE 單日記帳本 SET 金額 = CASE 金額 WHEN 100 THEN 250 ELSE 100 END "
+            "WHERE 日期 = '2009-05-05'",
+            "「2009-05-05」、「小店」、0、「1」、「交通」、250、「計程車」" },
+        { "name and note swapped",
+            "UPDATE 單日記帳本 SET 帳目名稱 = 說明, 說明 = 帳目名稱 WHERE 序列號 = 2009050501",
+            "「2009-05-05」、「小店」、0、「1」、「餐飲」、100、「午餐」" },
+        { "a category renamed", "UPDATE 帳目分類 SET 帳目名稱 = '別的' WHERE rowid = 3",
+            "帳目分類" },
+        { "a setting changed", "UPDATE 參數設定 SET 設定值 = '9' WHERE 使用者 = '小店'",
+            "「預設單日記帳畫面」、「1」、「小店」" },
+    };
+    for (const auto &c : cases) {
+        TempDataDir dir;
+        makeOldBook(dir, book);
+        const Snapshot before = snapshot(dir.path());
+        JetConversion::setWrittenHook([&](const QString &written) {
+            Database db(written);
+            db.exec(QString::fromUtf8(c.fault));
+        });
+        const JetConversion::Result result = JetConversion::convertInPlace(dir.path());
+        JetConversion::setWrittenHook({});
+        expectFailedCleanly(result, dir.path(), before, c.what);
+        EXPECT_TRUE(result.message.contains("逐筆核對不符")) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.says)))
+            << c.what << ": " << result.message.toStdString();
+    }
+}
+
+// A file that appears in the way of the last renames (another program, a user copying
+// files) makes the conversion fail there; a report of an earlier conversion stays either way.
+TEST(ConversionReport, AnEarlierReportSurvivesAFailedRenameAndASuccessfulRun)
+{
+    for (const bool inPlace : { true, false }) {
+        const char *what = inPlace ? "in place" : "copy";
+        TempDataDir source, dir;
+        const QString old = makeOldBook(inPlace ? dir : source);
+        writeAll(dir.file("轉換報告.txt"), "earlier report");
+        const Snapshot before = snapshot(dir.path());
+
+        // The progress reaches its end just before the renames.
+        const QString inTheWay = dir.file(inPlace ? "CDB.dat.jet" : "CDB.dat");
+        auto blockRenames = [&](qint64 done, qint64 total) {
+            if (done == total)
+                writeAll(inTheWay, "in the way");
+            return true;
+        };
+        const JetConversion::Result failed = inPlace
+            ? JetConversion::convertInPlace(dir.path(), blockRenames)
+            : JetConversion::convertCopy(old, dir.path(), blockRenames);
+        QFile::remove(inTheWay);
+        expectFailedCleanly(failed, dir.path(), before, what);
+
+        const JetConversion::Result done = inPlace ? JetConversion::convertInPlace(dir.path())
+                                                   : JetConversion::convertCopy(old, dir.path());
+        ASSERT_TRUE(done.verified) << what << ": " << done.message.toStdString();
+        EXPECT_EQ(readAll(dir.file("轉換報告.txt")), "earlier report") << what;
+        EXPECT_EQ(done.reportPath, dir.file("轉換報告_2.txt")) << what;
+        EXPECT_EQ(QString::fromUtf8(readAll(done.reportPath)), done.report) << what;
+    }
 }
 
 TEST(ConversionCopy, OldFileWithoutTemplateGetsTheProgramsOwn)

@@ -69,7 +69,7 @@ TEST(JetDetect, TellsTheKindFromTheFirstPage)
 }
 
 // The states a conversion passes through between its steps, as a crash would leave them.
-TEST(JetInterrupted, FinishesOnlyAVerifiedFileWhoseOldFileIsKept)
+TEST(JetInterrupted, FinishesAVerifiedFileWhenNoCdbDatIsThere)
 {
     const QByteArray oldBytes = firstPage(0, "Standard Jet DB", 1, 4096 * 4);
     const QByteArray newBytes = QByteArray("SQLite format 3\0", 16) + QByteArray(100, 'n');
@@ -88,7 +88,9 @@ TEST(JetInterrupted, FinishesOnlyAVerifiedFileWhoseOldFileIsKept)
         { "stopped while writing", { "CDB.dat", "CDB.dat.converting" }, { "CDB.dat" }, false },
         { "stopped before keeping the old file", { "CDB.dat", "CDB.dat.converted" },
             { "CDB.dat", "CDB.dat.converted" }, false },
-        { "no old file kept", { "CDB.dat.converted" }, { "CDB.dat.converted" }, false },
+        // The name is given only once the check passed: the books must not be hidden
+        // behind a new, empty CDB.dat because the old file was moved away.
+        { "no old file kept", { "CDB.dat.converted" }, { "CDB.dat" }, true },
         { "nothing of ours", { "CDB.dat", "CDB.dat.jet" }, { "CDB.dat", "CDB.dat.jet" }, false },
     };
     for (const auto &c : cases) {
@@ -107,8 +109,9 @@ TEST(JetInterrupted, FinishesOnlyAVerifiedFileWhoseOldFileIsKept)
             EXPECT_EQ(readFile(dir.file(name)), isNew ? newBytes : oldBytes)
                 << c.what << ": " << name.toStdString();
         }
-        if (c.noted) {
-            EXPECT_TRUE(note.contains(c.before.at(c.before.size() - 2))) << note.toStdString();
+        const QString kept = FileSteps::latestKeptName(dir.path());
+        if (c.noted && !kept.isEmpty()) {
+            EXPECT_TRUE(note.contains(kept)) << note.toStdString();
         }
     }
 }
