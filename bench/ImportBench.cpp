@@ -121,14 +121,20 @@ void writeBench(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto preview = makePreview();
+        // Rows the preview leaves for the user (a possible duplicate of a generated entry)
+        // are written too: the figure is for the whole statement.
+        for (int i = 0; i < preview->rows().size(); ++i)
+            preview->setTicked(i, true);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const ImportSummary done = preview->write();
         total += msSince(start);
         state.PauseTiming();
-        if (done.expenseCount + done.incomeCount != StatementRows)
-            state.SkipWithError("the statement was not imported whole");
         undoImport();
+        if (done.expenseCount + done.incomeCount != StatementRows) {
+            state.SkipWithError("the statement was not imported whole");
+            break;
+        }
         state.ResumeTiming();
     }
     state.counters["ours_ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
