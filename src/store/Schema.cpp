@@ -122,16 +122,18 @@ QStringList importTableStatements()
     return {
         // The invoice number or the statement row of an imported entry, its store (統一編號
         // or name) and the entry as it was written, to tell later whether the user changed it.
+        // Like the books' rows, each row has a key of its own, so that changes to it can be
+        // recorded and taken back row by row.
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS 匯入來源 (使用者 TEXT NOT NULL, 來源鍵 TEXT NOT NULL, "
             "商店 TEXT, 帳目編號 INTEGER, 日期 TEXT, 帳目類型 INTEGER, 帳目屬性 TEXT, "
-            "帳目名稱 TEXT, 金額 INTEGER)"),
+            "帳目名稱 TEXT, 金額 INTEGER, 編號 INTEGER PRIMARY KEY AUTOINCREMENT)"),
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS 匯入來源_使用者_來源鍵 ON 匯入來源 (使用者, 來源鍵)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS 匯入來源_帳目編號 ON 匯入來源 (帳目編號)"),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS 匯入略過說明 (使用者 TEXT NOT NULL, 說明 TEXT NOT NULL, "
-            "UNIQUE (使用者, 說明))"),
+            "PRIMARY KEY (使用者, 說明))"),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS 匯入欄位對應 (表頭 TEXT PRIMARY KEY, 對應 TEXT)"),
     };
