@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -273,6 +274,12 @@ int runChild(int argc, char **argv)
         send(BooksTag, serialize(books));
     } catch (const ConversionFailure &e) {
         send(FailureTag, e.message().toUtf8());
+    } catch (const std::bad_alloc &) {
+        // libmdb sizes what it reads from the file: a damaged length asks for the impossible.
+        send(FailureTag,
+            QStringLiteral("舊版資料檔 %1 已損壞（讀取時要求的記憶體大得不合理），無法轉換。")
+                .arg(shown(path))
+                .toUtf8());
     } catch (const std::exception &e) {
         send(FailureTag,
             QStringLiteral("讀取舊版資料檔時發生錯誤（%1），無法轉換。")
