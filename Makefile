@@ -32,7 +32,8 @@ PACKAGES += zlib1g-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: check-fresh run test deps build configure bench clean fuzz test-asan install deb demo screenshots
+.PHONY: check-fresh run test deps build configure bench clean fuzz test-asan install deb demo screenshots \
+	windows check-windows
 
 # Installs those of the Debian packages given that are missing.
 define install-missing
@@ -77,7 +78,7 @@ screenshots: configure
 	BUILD_DIR=$(BUILD_DIR) tools/screenshots.sh
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build-windows dist
 
 install: build
 	$(SUDO) cmake --install $(BUILD_DIR)
@@ -87,6 +88,24 @@ install: build
 check-fresh:
 	$(if $(SUDO),,$(call install-missing,debootstrap))
 	tools/check-fresh.sh
+
+# The Windows program, cross-built here: dist/qinghe-<version>-windows-x64-setup.exe and
+# dist/qinghe-<version>-windows-x64.zip. Qt 6.4.2 and the libraries for Windows are built from
+# source once into ~/.cache/qinghe-windows (about an hour on two cores); later builds reuse them.
+# Sources Debian does not serve (Qt Charts, win-iconv) are read from QINGHE_WINDOWS_SOURCES.
+WINDOWS_PACKAGES := curl g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+	mingw-w64-tools nsis openbox qt6-base-dev qt6-base-dev-tools qt6-translations-l10n tcl wine \
+	wine64 xdotool xvfb xauth zip
+
+windows:
+	$(call install-missing,$(WINDOWS_PACKAGES) $(PACKAGES))
+	JOBS=$(JOBS) tools/windows/make-windows.sh
+
+# Proves the Windows program under Wine: its test suite, a silent install into a fresh Wine
+# prefix, its first window, an old CDB.dat converted by qinghe-cli.exe, a silent uninstall.
+check-windows:
+	$(call install-missing,$(WINDOWS_PACKAGES) $(PACKAGES))
+	JOBS=$(JOBS) tools/windows/check-windows.sh
 
 # A Debian package of a Release build, with its dependencies declared.
 deb: deps
