@@ -50,8 +50,14 @@ const QColor Olive(128, 128, 0);
 QFont pixelFont(const QString &family, int pixels, bool bold = false)
 {
     QFont font(family);
-    font.setFamilies(
-        { family, QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Sans CJK TC") });
+    QStringList families { family };
+    // Windows' English names of the two faces, for Windows in another language.
+    if (family == QStringLiteral("新細明體"))
+        families << QStringLiteral("PMingLiU");
+    else if (family == QStringLiteral("標楷體"))
+        families << QStringLiteral("DFKai-SB");
+    families << QStringLiteral("Noto Serif CJK TC") << QStringLiteral("Noto Sans CJK TC");
+    font.setFamilies(families);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

@@ -19,8 +19,15 @@ void prepareApplication()
         QApplication::installTranslator(&qtTranslator);
 
     QFont font = QApplication::font();
+#ifdef Q_OS_WIN
+    // Windows' own interface face for Traditional Chinese, under either of its names.
+    font.setFamilies({ QStringLiteral("Microsoft JhengHei"), QStringLiteral("微軟正黑體"),
+        QStringLiteral("新細明體"), QStringLiteral("PMingLiU"),
+        QStringLiteral("Noto Sans CJK TC") });
+#else
     font.setFamilies({ QStringLiteral("新細明體"), QStringLiteral("Noto Sans CJK TC"),
         QStringLiteral("Noto Sans CJK") });
+#endif
     QApplication::setFont(font);
 
     // The program's title is set on each window itself (the calendar carries 青禾理財簿); a

@@ -15,15 +15,61 @@
 #include <QTextStream>
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 namespace {
 
 QStringList argumentsOf(int argc, char *argv[])
 {
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // argv holds the line in the ANSI code page, which loses every character outside it (a
+    // Chinese folder name on an English Windows); the wide command line keeps them all.
+    int count = 0;
+    if (LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
+
+// Bytes for the console. Windows' console is told to take UTF-8 (what QTextStream writes),
+// so that Chinese shows on any system language rather than only where the ANSI code page is
+// Big5.
+QByteArray consoleBytes(const QString &text)
+{
+#ifdef Q_OS_WIN
+    return text.toUtf8();
+#else
+    return text.toLocal8Bit();
+#endif
+}
+
+#if defined(Q_OS_WIN) && !defined(QINGHE_CONSOLE)
+// A program of the Windows subsystem has no console to print to: the answer to --help, or
+// to an option it cannot act on, is shown in a message box instead.
+int answerInBox(int argc, char *argv[], const QString &text, bool problem)
+{
+    QApplication app(argc, argv);
+    prepareApplication();
+    QMessageBox box(problem ? QMessageBox::Warning : QMessageBox::Information,
+        QStringLiteral("青禾理財簿"), text, QMessageBox::Ok);
+    // The options line up in columns only in a fixed-width face.
+    box.setStyleSheet(QStringLiteral(
+        "QLabel { font-family: \"MingLiU\", \"Noto Sans Mono CJK TC\", monospace; }"));
+    box.exec();
+    return problem ? 2 : 0;
+}
+#endif
 
 // No window and no display: only a core application, for the database driver.
 int convertWithoutWindows(int argc, char *argv[], const CommandLine &options)
@@ -101,18 +147,29 @@ int main(int argc, char *argv[])
     if (OldBooksProcess::isChild(argc, argv))
         return OldBooksProcess::runChild(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qinghe"));
+#ifdef Q_OS_WIN
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     // Read before any application object: --help and --convert need no display.
     const CommandLine options = CommandLine::parse(argumentsOf(argc, argv));
     switch (options.mode) {
     case CommandLine::Mode::Help:
-        std::fputs(CommandLine::helpText().toLocal8Bit().constData(), stdout);
+#if defined(Q_OS_WIN) && !defined(QINGHE_CONSOLE)
+        return answerInBox(argc, argv, CommandLine::helpText(), false);
+#else
+        std::fputs(consoleBytes(CommandLine::helpText()).constData(), stdout);
         return 0;
+#endif
     case CommandLine::Mode::Invalid:
-        std::fputs((options.problem + QStringLiteral("\n\n") + CommandLine::helpText())
-                       .toLocal8Bit()
+#if defined(Q_OS_WIN) && !defined(QINGHE_CONSOLE)
+        return answerInBox(
+            argc, argv, options.problem + QStringLiteral("\n\n") + CommandLine::helpText(), true);
+#else
+        std::fputs(consoleBytes(options.problem + QStringLiteral("\n\n") + CommandLine::helpText())
                        .constData(),
             stderr);
         return 2;
+#endif
     case CommandLine::Mode::Convert:
         return convertWithoutWindows(argc, argv, options);
     case CommandLine::Mode::Import:

@@ -2,6 +2,7 @@
 
 #include "convert/ConversionFailure.h"
 #include "convert/JetFormat.h"
+#include "convert/NarrowPath.h"
 #include "ledgers/Big5.h"
 
 #include <QDir>
@@ -125,8 +126,9 @@ JetReader::JetReader(const QString &path)
     checkBeforeOpening(path, m_kind);
     {
         CharsetForOpening charset(m_kind);
+        m_narrow = std::make_unique<NarrowPath>(path);
         // MDB_NOFLAGS opens the file read-only: libmdb never writes to it.
-        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+        m_mdb = mdb_open(m_narrow->bytes().constData(), MDB_NOFLAGS);
     }
     if (!m_mdb)
         throw ConversionFailure(damaged(path));

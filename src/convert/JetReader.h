@@ -9,6 +9,7 @@
 #include <vector>
 
 class JetTable;
+class NarrowPath;
 
 // An old program's Jet file opened read-only through libmdb. Checks what can be checked
 // before libmdb sees the file (kind, whole pages, a sane size), since libmdb trusts what it
@@ -30,6 +31,7 @@ public:
 private:
     QString m_path;
     JetConversion::FileKind m_kind = JetConversion::FileKind::NotJet;
+    std::unique_ptr<NarrowPath> m_narrow; // the name libmdb opens; outlives m_mdb
     void *m_mdb = nullptr; // MdbHandle (an unnamed struct in libmdb's header)
 };
 

@@ -5,6 +5,7 @@ list(APPEND CONVERT_SOURCES
     src/convert/FileSteps.cpp
     src/convert/OldValues.cpp
     src/convert/JetReader.cpp
+    src/convert/NarrowPath.cpp
     src/convert/OldBooks.cpp
     src/convert/OldBooksProcess.cpp
     src/convert/ConversionPlan.cpp

@@ -563,8 +563,15 @@ QFont Report::font(const QString &family, double pixels, bool bold)
 {
     QFont f;
     // The designs name Windows fonts; Noto CJK TC stands in where they are missing.
-    f.setFamilies({ family, QStringLiteral("Noto Serif CJK TC"), QStringLiteral("Noto Sans CJK TC"),
-        QStringLiteral("Noto Sans CJK HK") });
+    // Windows names them in English outside a Chinese system language.
+    QStringList families { family };
+    if (family == QStringLiteral("新細明體"))
+        families << QStringLiteral("PMingLiU");
+    else if (family == QStringLiteral("標楷體"))
+        families << QStringLiteral("DFKai-SB");
+    families << QStringLiteral("Noto Serif CJK TC") << QStringLiteral("Noto Sans CJK TC")
+             << QStringLiteral("Noto Sans CJK HK");
+    f.setFamilies(families);
     f.setPointSizeF(pixels * 72.0 / 96.0);
     f.setBold(bold);
     return f;

@@ -203,6 +203,21 @@ TEST(ConversionReport, AnEarlierReportSurvivesAFailedRenameAndASuccessfulRun)
     }
 }
 
+// An old file in a folder whose name the system's 8-bit code page cannot spell (Chinese on an
+// English Windows) still converts, and the folder is left as it was.
+TEST(ConversionCopy, OldFileInAFolderWithAChineseNameConverts)
+{
+    TempDataDir base, data;
+    ASSERT_TRUE(QDir(base.path()).mkdir("舊帳本 備份"));
+    TempDataDir source(base.file("舊帳本 備份"));
+    const QString old = makeOldBook(source);
+    const Snapshot sourceBefore = snapshot(source.path());
+    const JetConversion::Result result = JetConversion::convertCopy(old, data.path());
+    ASSERT_TRUE(result.verified) << result.message.toStdString();
+    EXPECT_TRUE(QFile::exists(data.file("CDB.dat")));
+    EXPECT_TRUE(snapshot(source.path()) == sourceBefore);
+}
+
 TEST(ConversionCopy, OldFileWithoutTemplateGetsTheProgramsOwn)
 {
     QJsonObject book = plainBook(3);
