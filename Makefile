@@ -93,7 +93,7 @@ check-fresh:
 # dist/qinghe-<version>-windows-x64.zip. Qt 6.4.2 and the libraries for Windows are built from
 # source once into ~/.cache/qinghe-windows (about an hour on two cores); later builds reuse them.
 # Sources Debian does not serve (Qt Charts, win-iconv) are read from QINGHE_WINDOWS_SOURCES.
-WINDOWS_PACKAGES := curl g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+WINDOWS_PACKAGES := curl dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
 	mingw-w64-tools nsis openbox qt6-base-dev qt6-base-dev-tools qt6-translations-l10n tcl wine \
 	wine64 xdotool xvfb xauth zip
 

@@ -1,9 +1,10 @@
 #include "OldBookFiles.h"
 
+#include "../tools/HostTool.h"
 #include <QDate>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
+
 #include <QTemporaryFile>
 
 namespace {
@@ -27,13 +28,12 @@ QString writeOldBook(const QString &path, const QJsonObject &keywords)
                                           "import oldbooks\n"
                                           "with open(sys.argv[2], encoding='utf-8') as f:\n"
                                           "    oldbooks.write(sys.argv[3], **json.load(f))\n");
-    QProcess process;
-    process.start(python(),
-        { QStringLiteral("-c"), script, QStringLiteral(QINGHE_TEST_TOOLS_DIR), spec.fileName(),
-            path });
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0)
-        return QString::fromUtf8(process.readAllStandardError()) + process.errorString();
+    const HostTool::Result run = HostTool::run(python(),
+        { QStringLiteral("-c"), script, QStringLiteral(QINGHE_TEST_TOOLS_DIR),
+            HostTool::path(spec.fileName()), HostTool::path(path) },
+        120000);
+    if (!run.finished || run.exitCode != 0)
+        return QStringLiteral("the Jet writer failed: ") + QString::fromUtf8(run.err);
     return {};
 }
 

@@ -71,15 +71,13 @@ QString pageText(const QString &pdf, int page)
 // Where pdftotext finds a word on the first page, in millimetres from the paper's corner.
 std::optional<QRectF> wordBox(const QString &pdf, const QString &word)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
+    const HostTool::Result p = HostTool::run(QStringLiteral("pdftotext"),
         { QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-            QStringLiteral("1"), pdf, QStringLiteral("-") });
-    p.waitForFinished(60000);
+            QStringLiteral("1"), HostTool::path(pdf), QStringLiteral("-") });
     static const QRegularExpression pattern(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                        "yMax=\"([0-9.]+)\">([^<]*)</word>"));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = QString::fromUtf8(p.out);
     for (auto it = pattern.globalMatch(out); it.hasNext();) {
         const auto m = it.next();
         if (PdfText::withIdeographs(m.captured(5)) != word)

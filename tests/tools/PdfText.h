@@ -2,10 +2,11 @@
 
 // Reads a PDF back with poppler's pdftotext / pdfinfo, as a PDF viewer would show it.
 
+#include "HostTool.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -36,32 +37,25 @@ inline QString text(const QString &pdf, int page = 0, bool layout = true)
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
              << QString::number(page);
-    args << pdf << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    p.waitForFinished(60000);
-    return withIdeographs(QString::fromUtf8(p.readAllStandardOutput()));
+    args << HostTool::path(pdf) << QStringLiteral("-");
+    return withIdeographs(QString::fromUtf8(HostTool::run(QStringLiteral("pdftotext"), args).out));
 }
 
 inline int pageCount(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), { pdf });
-    p.waitForFinished(60000);
     const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+                       .match(QString::fromUtf8(
+                           HostTool::run(QStringLiteral("pdfinfo"), { HostTool::path(pdf) }).out));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // Renders one page to PNG (for looking at it); returns the PNG path.
 inline QString renderPng(const QString &pdf, int page, const QString &outBase, int dpi = 60)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"),
+    HostTool::run(QStringLiteral("pdftoppm"),
         { QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
             QString::number(page), QStringLiteral("-l"), QString::number(page),
-            QStringLiteral("-singlefile"), pdf, outBase });
-    p.waitForFinished(60000);
+            QStringLiteral("-singlefile"), HostTool::path(pdf), HostTool::path(outBase) });
     return outBase + QStringLiteral(".png");
 }
 

@@ -3,10 +3,11 @@
 // Reads a written .xlsx back through openpyxl (Debian's python3-openpyxl), so a test sees what
 // a spreadsheet program sees rather than what our own writer believes it wrote.
 
+#include "HostTool.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+
 #include <QString>
 #include <QStringList>
 
@@ -16,16 +17,16 @@ public:
     // Empty error() on success.
     explicit XlsxBook(const QString &path)
     {
-        QProcess python;
         const QString script = QStringLiteral(QINGHE_TEST_TOOLS_DIR "/xlsx_dump.py");
-        python.start(QStringLiteral("/usr/bin/python3"), { script, path });
-        if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-            m_error = QString::fromUtf8(python.readAllStandardError());
+        const HostTool::Result python
+            = HostTool::run(QStringLiteral("/usr/bin/python3"), { script, HostTool::path(path) });
+        if (!python.finished || python.exitCode != 0) {
+            m_error = QString::fromUtf8(python.err);
             if (m_error.isEmpty())
                 m_error = QStringLiteral("reader failed");
             return;
         }
-        m_root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        m_root = QJsonDocument::fromJson(python.out).object();
     }
 
     QString error() const { return m_error; }

@@ -38,11 +38,10 @@ struct PdfFont
 // The fonts pdffonts lists for a file.
 QList<PdfFont> pdfFonts(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdffonts"), { pdf });
-    p.waitForFinished(60000);
     QList<PdfFont> fonts;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines
+        = QString::fromUtf8(HostTool::run(QStringLiteral("pdffonts"), { HostTool::path(pdf) }).out)
+              .split(QLatin1Char('\n'));
     for (const QString &line : lines.mid(2)) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 6) // name ... emb sub uni object generation

@@ -42,7 +42,8 @@ missing_source() {
 APT_DIR=$CACHE/apt
 apt_src() {
     mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
-    echo "deb-src $DEBIAN_MIRROR bookworm main" >"$APT_DIR/sources.list"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $DEBIAN_MIRROR bookworm main" \
+        >"$APT_DIR/sources.list"
     local opts=(-o "Dir::Etc::SourceList=$APT_DIR/sources.list" -o "Dir::Etc::SourceParts=/dev/null"
         -o "Dir::State::Lists=$APT_DIR/lists" -o "Dir::Cache=$APT_DIR/cache" -o "APT::Sandbox::User=root")
     if [ ! -f "$APT_DIR/updated" ]; then
