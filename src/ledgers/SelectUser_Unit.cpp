@@ -1,5 +1,6 @@
 #include "ledgers/SelectUser_Unit.h"
 
+#include "app/OpenOldBooks.h"
 #include "app/Program.h"
 #include "calendar/RM_Main_Unit.h"
 #include "dialogs/FormHelpers.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 const QString PleaseChoose = QStringLiteral("請選擇");
@@ -75,11 +77,28 @@ TSelectUser_Form::TSelectUser_Form(Program &program)
     Button4->setEnabled(false);
     btn_pw->setEnabled(false);
 
+    // A quiet link in the free strip under the box: rarely needed, once per old user.
+    OldBooks = new QPushButton(QStringLiteral("開啟舊版帳本…"), this);
+    OldBooks->setObjectName(QStringLiteral("OldBooks"));
+    OldBooks->setFlat(true);
+    OldBooks->setCursor(Qt::PointingHandCursor);
+    OldBooks->setFont(formFont(12));
+    OldBooks->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #000080; text-decoration: underline; border: none; padding: 0; }"
+        "QPushButton:focus { outline: 1px dotted #000080; }"));
+    OldBooks->setToolTip(QStringLiteral("把舊版程式的 CDB.dat 轉換成新安裝的帳本（Ctrl+O）"));
+    OldBooks->setAccessibleName(QStringLiteral("開啟舊版帳本"));
+    OldBooks->setAutoDefault(false);
+    OldBooks->setGeometry(92, 54, 120, 22);
+    auto *openShortcut = new QShortcut(QKeySequence::Open, this);
+    connect(openShortcut, &QShortcut::activated, this, &TSelectUser_Form::OldBooksClick);
+
     setTabOrder(ComboBox1, Button4);
     setTabOrder(Button4, Button3);
     setTabOrder(Button3, btn_pw);
     setTabOrder(btn_pw, Button1);
     setTabOrder(Button1, Button2);
+    setTabOrder(Button2, OldBooks);
     EnterMovesFocus::install(ComboBox1);
     enterPressesButtons(this);
 
@@ -96,6 +115,13 @@ TSelectUser_Form::TSelectUser_Form(Program &program)
     connect(Button3, &QPushButton::clicked, this, &TSelectUser_Form::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TSelectUser_Form::Button4Click);
     connect(btn_pw, &QPushButton::clicked, this, &TSelectUser_Form::btn_pwClick);
+    connect(OldBooks, &QPushButton::clicked, this, &TSelectUser_Form::OldBooksClick);
+}
+
+void TSelectUser_Form::OldBooksClick()
+{
+    if (OpenOldBooks(m_program).run())
+        FormActivate();
 }
 
 void TSelectUser_Form::FormActivate()

@@ -24,6 +24,8 @@ public:
     void Button3Click();
     void Button4Click();
     void btn_pwClick();
+    // 開啟舊版帳本…: converts the old program's CDB.dat into a new installation's books.
+    void OldBooksClick();
 
     // Logs in a ledger without password (also used after the password prompt's checks).
     void directLogin(const QString &name);
@@ -42,6 +44,7 @@ public:
     QPushButton *btn_pw = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
+    QPushButton *OldBooks = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
