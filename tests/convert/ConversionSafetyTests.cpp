@@ -314,6 +314,8 @@ TEST(ConversionBadInput, RefusedWithEveryFileAsItWas)
 
 TEST(ConversionBadInput, FullDiskLeavesNoHalfMadeFile)
 {
+    if (!FileSizeLimit::available())
+        GTEST_SKIP() << "this system cannot make that fault";
     for (const bool inPlace : { false, true }) {
         TempDataDir source, data;
         const QString old = makeOldBook(inPlace ? data : source, plainBook(3000));

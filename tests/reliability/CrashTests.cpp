@@ -55,7 +55,11 @@ void killRepeatedly(const QString &mix, int maxKills)
             { dir.path(), QString::number(random.generate()), mix });
         ASSERT_TRUE(worker.waitForStarted(5000)) << qPrintable(worker.errorString());
         QThread::msleep(random.bounded(10, 180));
+#ifdef Q_OS_WIN
+        worker.kill(); // TerminateProcess: as abrupt as SIGKILL
+#else
         ::kill(pid_t(worker.processId()), SIGKILL);
+#endif
         worker.waitForFinished(5000);
         const QByteArray output = worker.readAllStandardOutput();
         actions += output.count('\n');

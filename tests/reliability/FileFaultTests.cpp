@@ -206,6 +206,8 @@ TEST(DamagedUserInfo, LowercaseHexReadsAndIsNotRewrittenByLookups)
 
 TEST(ReadOnlyDataDirectory, MissingFilesCannotBeCreatedAndSaySo)
 {
+    if (!ReadOnlyFiles::available())
+        GTEST_SKIP() << "this system cannot make that fault";
     TempDataDir dir;
     ReadOnlyFiles readOnly(dir.path());
     Database db(dir.file("CDB.dat"));
@@ -222,6 +224,8 @@ TEST(ReadOnlyDataDirectory, MissingFilesCannotBeCreatedAndSaySo)
 
 TEST(ReadOnlyDataDirectory, ExistingFilesStillReadAndRefuseWrites)
 {
+    if (!ReadOnlyFiles::available())
+        GTEST_SKIP() << "this system cannot make that fault";
     TempDataDir dir;
     {
         TestProgram t(dir.path());
@@ -265,6 +269,8 @@ TEST(ReadOnlyDataDirectory, ExistingFilesStillReadAndRefuseWrites)
 // temporary file is left beside it.
 TEST(FullDisk, UserInfoWriteFailsAndKeepsTheOldList)
 {
+    if (!FileSizeLimit::available())
+        GTEST_SKIP() << "this system cannot make that fault";
     TempDataDir dir;
     const QString path = dir.file("UserInfo");
     LedgerDirectory directory(path);
@@ -358,6 +364,8 @@ TEST(DamagedBackup, InconsistentRowsDoNotReachTheLiveData)
 // half-written copy is left; a restore, which first backs up the live data, does not start.
 TEST(FullDisk, BackupAndRestoreKeepOldFilesAndData)
 {
+    if (!FileSizeLimit::available())
+        GTEST_SKIP() << "this system cannot make that fault";
     TestProgram t;
     t.copyTemplate("家計");
     t.addEntry("家計", QDate(2012, 3, 5), false, 1, "餐飲", 120, QString(20000, QChar(u'大')));

@@ -2,9 +2,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <stdexcept>
+
+#ifdef Q_OS_WIN
+// Windows has neither file modes that stop new files in a folder nor a limit on file sizes:
+// the tests that need them skip there.
+ReadOnlyFiles::ReadOnlyFiles(const QString &dir)
+    : m_dir(dir)
+{
+    throw std::runtime_error("no read-only folders on this system");
+}
+ReadOnlyFiles::~ReadOnlyFiles() = default;
+bool ReadOnlyFiles::available()
+{
+    return false;
+}
+FileSizeLimit::FileSizeLimit(qint64)
+{
+    throw std::runtime_error("no file size limit on this system");
+}
+FileSizeLimit::~FileSizeLimit() = default;
+bool FileSizeLimit::available()
+{
+    return false;
+}
+#else
 #include <csignal>
 #include <linux/capability.h>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -78,6 +102,17 @@ FileSizeLimit::~FileSizeLimit()
     rlimit old { rlim_t(m_oldSoft), rlim_t(m_oldHard) };
     setrlimit(RLIMIT_FSIZE, &old);
 }
+
+bool ReadOnlyFiles::available()
+{
+    return true;
+}
+
+bool FileSizeLimit::available()
+{
+    return true;
+}
+#endif
 
 QByteArray readAll(const QString &path)
 {

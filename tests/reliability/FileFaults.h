@@ -14,6 +14,9 @@ class ReadOnlyFiles
 public:
     explicit ReadOnlyFiles(const QString &dir);
     ~ReadOnlyFiles();
+    // Whether this system can make a folder refuse new files (not on Windows, where a
+    // folder's read-only mark does not stop them).
+    static bool available();
     ReadOnlyFiles(const ReadOnlyFiles &) = delete;
     ReadOnlyFiles &operator=(const ReadOnlyFiles &) = delete;
 
@@ -29,6 +32,8 @@ class FileSizeLimit
 public:
     explicit FileSizeLimit(qint64 maxBytes);
     ~FileSizeLimit();
+    // Whether this system can limit a process's file sizes (Linux can, Windows cannot).
+    static bool available();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
