@@ -40,7 +40,10 @@ inline QString longNote()
 // After hostile text has gone in: every table is still there and the data is sound.
 inline void expectDataSound(Database &db)
 {
-    EXPECT_EQ(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+    // SQLite's own tables (sqlite_sequence of an AUTOINCREMENT key) are not the books'.
+    EXPECT_EQ(column(db,
+                  "SELECT name FROM sqlite_master WHERE type = 'table' "
+                  "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"),
         QStringList({ "匯入來源", "匯入欄位對應", "匯入略過說明", "參數設定", "單日記帳本",
             "帳目分類", "記帳本" }));
     const QStringList violations = checkInvariants(db);
