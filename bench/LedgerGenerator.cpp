@@ -1,6 +1,7 @@
 #include "LedgerGenerator.h"
 
 #include "dayentry/DayBook.h"
+#include "history/History.h"
 #include "ledgers/LedgerAdmin.h"
 #include "ledgers/LedgerDirectory.h"
 #include "recurring/RecurringPlan.h"
@@ -174,6 +175,8 @@ void generateLedger(Database &db, LedgerAdmin &admin, const LedgerSpec &spec)
     if (admin.createLedger(spec.name, QString()) != LedgerAdmin::CreateResult::Created)
         throw DbError(QStringLiteral("無法建立帳本 %1").arg(spec.name));
     const Categories categories = readCategories(db, spec.name);
+    // Generated books start without a history of changes, like converted ones.
+    History::setRecording(false);
     DayMaker maker(spec.seed, categories);
     DayBook book(db, spec.name);
     qint64 entries = 0;
@@ -194,6 +197,7 @@ void generateLedger(Database &db, LedgerAdmin &admin, const LedgerSpec &spec)
         for (const RecurringPosting &posting : recurringItems(spec))
             entries += plan.post(posting).size();
     }
+    History::setRecording(true);
     std::fprintf(stderr, "  %s: %lld entries in %.1f s          \n", qPrintable(spec.name), entries,
         timer.elapsed() / 1000.0);
 }

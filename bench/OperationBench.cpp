@@ -12,6 +12,7 @@
 #include "analysis/YearAnalysis.h"
 #include "calendar/MonthCalendar.h"
 #include "dayentry/DayBook.h"
+#include "history/History.h"
 #include "recurring/RecurringPlan.h"
 #include "statistics/CategorySummary.h"
 #include "store/AutoBackup.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -274,13 +276,41 @@ void dayLoadBare(Once &state)
     }
 }
 
+// The day as stored and the same day with one amount changed, saved by turns: a save that
+// changes nothing writes nothing, so every timed save must change the day.
+QList<DayEntry> changedDay(const QList<DayEntry> &rows, int turn)
+{
+    QList<DayEntry> changed = rows;
+    if (!changed.isEmpty() && turn % 2 == 0)
+        changed.first().amount += 1;
+    return changed;
+}
+
 void daySaveOurs(Once &state)
 {
     DayBook book(db(), env().ledger);
     const QList<DayEntry> rows = book.load(benchDay());
+    int turn = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(book.save(benchDay(), rows));
-    state.counters["rows"] = double(rows.size());
+        benchmark::DoNotOptimize(book.save(benchDay(), changedDay(rows, turn++)));
+    state.PauseTiming();
+    book.save(benchDay(), rows);
+    state.ResumeTiming();
+}
+
+// The same saves with and without keeping the history of changes.
+void daySaveHistory(Once &state, bool keep)
+{
+    DayBook book(db(), env().ledger);
+    const QList<DayEntry> rows = book.load(benchDay());
+    History::setRecording(keep);
+    int turn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book.save(benchDay(), changedDay(rows, turn++)));
+    state.PauseTiming();
+    book.save(benchDay(), rows);
+    History::setRecording(true);
+    state.ResumeTiming();
 }
 
 void daySaveBare(Once &state)
@@ -506,6 +536,41 @@ void removeOurs(Once &state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(plan.remove(itemOf(p, p.amountText.toLongLong())));
     }
+}
+
+// Undoing a twenty-year monthly item: 240 entries and their day totals go.
+void undoOurs(Once &state)
+{
+    RecurringPlan plan(db(), env().ledger);
+    const RecurringPosting p = twentyYearItem();
+    History history(db(), env().ledger);
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan.post(p);
+        state.ResumeTiming();
+        history.undo();
+    }
+}
+
+// 500 steps of a busy day (each saves the day with one amount changed) and what they add to
+// the file, as a share of the file without them: the counter growth_pct.
+void historySize(benchmark::State &state)
+{
+    DayBook book(db(), env().ledger);
+    const QList<DayEntry> rows = book.load(benchDay());
+    History::clear(db(), env().ledger);
+    for (auto _ : state) {
+        for (int turn = 0; turn < History::MaxSteps; ++turn)
+            book.save(benchDay(), changedDay(rows, turn));
+    }
+    const qint64 history
+        = db().scalar(
+                  QStringLiteral("SELECT SUM(大小) FROM 歷程 WHERE 使用者 = ?"), { env().ledger })
+              .toLongLong();
+    const qint64 file = QFileInfo(env().dbPath).size();
+    state.counters["growth_pct"] = 100.0 * double(history) / double(file - history);
+    book.save(benchDay(), rows);
+    History::clear(db(), env().ledger);
 }
 
 void removeBare(Once &state)
@@ -813,19 +878,23 @@ void restoreBare(Once &state)
         BareSql::run(h, "DELETE FROM 帳目分類 WHERE 帳目擁有者 = ?", { l });
         BareSql::run(h, "DELETE FROM 參數設定 WHERE 使用者 = ?", { l });
         BareSql::run(h,
-            "INSERT INTO 單日記帳本 SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, "
+            "INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, "
+            "定期, 序列號) SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, "
             "說明, 定期, 序列號 FROM bak.單日記帳本 WHERE 使用者 = ? ORDER BY rowid",
             { l });
         BareSql::run(h,
-            "INSERT OR REPLACE INTO 記帳本 SELECT 日期, 使用者, 收入小計, 支出小計 "
+            "INSERT OR REPLACE INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) SELECT 日期, 使用者, "
+            "收入小計, 支出小計 "
             "FROM bak.記帳本 WHERE 使用者 = ? ORDER BY rowid",
             { l });
         BareSql::run(h,
-            "INSERT INTO 帳目分類 SELECT 帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者 "
+            "INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) SELECT "
+            "帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者 "
             "FROM bak.帳目分類 WHERE 帳目擁有者 = ? ORDER BY rowid",
             { l });
         BareSql::run(h,
-            "INSERT OR REPLACE INTO 參數設定 SELECT 代碼, 設定值, 使用者 FROM bak.參數設定 "
+            "INSERT OR REPLACE INTO 參數設定 (代碼, 設定值, 使用者) SELECT 代碼, 設定值, 使用者 "
+            "FROM bak.參數設定 "
             "WHERE 使用者 = ? ORDER BY rowid",
             { l });
         BareSql::run(h, "COMMIT");
@@ -835,6 +904,42 @@ void restoreBare(Once &state)
         QFile::remove(safety);
         state.ResumeTiming();
     }
+}
+
+// Opening a file of the version before the row numbers and the history (the whole file as an
+// older program left it): every table is rebuilt with its rows' numbers.
+void migration(benchmark::State &state)
+{
+    const QString path = scratch("bench-upgrade.dat");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        db().exec(QStringLiteral("VACUUM INTO ?"), { path });
+        sqlite3 *h = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &h);
+        BareSql::run(h, "BEGIN");
+        const char *tables[][2] = {
+            { "單日記帳本",
+                "日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 定期, 序列號" },
+            { "記帳本", "日期, 使用者, 收入小計, 支出小計" },
+            { "帳目分類", "帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者" },
+            { "參數設定", "代碼, 設定值, 使用者" },
+        };
+        for (const auto &t : tables) {
+            const std::string name = t[0], columns = t[1];
+            BareSql::run(h, ("CREATE TABLE old AS SELECT " + columns + " FROM " + name).c_str());
+            BareSql::run(h, ("DROP TABLE " + name).c_str());
+            BareSql::run(h, ("ALTER TABLE old RENAME TO " + name).c_str());
+        }
+        BareSql::run(h, "DROP TABLE 歷程");
+        BareSql::run(h, "PRAGMA user_version = 4");
+        BareSql::run(h, "COMMIT");
+        sqlite3_close(h);
+        Database upgraded(path);
+        state.ResumeTiming();
+        upgraded.open();
+    }
+    QFile::remove(path);
 }
 
 void registerAll()
@@ -867,6 +972,20 @@ void registerAll()
     add("recurring_post", Cost::Write, postOurs, postBare);
     add("recurring_change", Cost::Write, changeOurs, changeBare);
     add("recurring_delete", Cost::Write, removeOurs, removeBare);
+    add(
+        "day_save_history", Cost::Write, [](Once &s) { daySaveHistory(s, true); },
+        [](Once &s) { daySaveHistory(s, false); });
+    add("undo_recurring_post", Cost::Write, undoOurs, removeBare);
+    benchmark::RegisterBenchmark("upgrade_older_file", migration)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(1);
+    benchmark::RegisterBenchmark("history_500_steps", historySize)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(1);
     add("backup", Cost::Slow, backupOurs, backupBare);
     add("restore", Cost::Slow, restoreOurs, restoreBare);
     add("auto_backup", Cost::Slow, autoBackupOurs, autoBackupBare);

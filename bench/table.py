@@ -20,6 +20,8 @@ LABELS = [
     ("recurring_post", "Post 20-year monthly item"),
     ("recurring_change", "Change 20-year monthly item"),
     ("recurring_delete", "Delete 20-year monthly item"),
+    ("day_save_history", "Day save, history kept (÷ the same save without it)"),
+    ("undo_recurring_post", "復原 of a 20-year monthly item (÷ deleting it)"),
 ]
 MODES = ["income by main", "sales (income side)", "expense by main",
          "sales vs purchases", "operating costs", "personal spending"]

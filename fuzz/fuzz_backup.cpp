@@ -38,9 +38,12 @@ struct Live
         pristine = dir.filePath(QStringLiteral("pristine.dat"));
         {
             Database seed(pristine);
-            seed.exec(QStringLiteral("INSERT INTO 單日記帳本 VALUES ('2012-03-05', '家計', 0, "
-                                     "'1', '餐飲', 120, '午餐', '', 2012030501)"));
-            seed.exec(QStringLiteral("INSERT INTO 記帳本 VALUES ('2012-03-05', '家計', 0, 120)"));
+            seed.exec(QStringLiteral(
+                "INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, "
+                "定期, 序列號) VALUES ('2012-03-05', '家計', 0, "
+                "'1', '餐飲', 120, '午餐', '', 2012030501)"));
+            seed.exec(QStringLiteral("INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES "
+                                     "('2012-03-05', '家計', 0, 120)"));
         }
         reset();
     }

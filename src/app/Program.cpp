@@ -25,9 +25,11 @@
 #include "ui/Prompts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <vector>
 
@@ -38,10 +40,33 @@ Program::Program(const QString &programDir, std::unique_ptr<Prompts> prompts)
 {
     QDir().mkpath(ProgramDir);
     m_directory = std::make_unique<LedgerDirectory>(userInfoPath());
+    showUpgradeProgress();
     m_userInfoAtStart = readUserInfo();
     if (!m_prompts)
         m_prompts = std::make_unique<DialogPrompts>(*this);
     createScreens();
+}
+
+void Program::showUpgradeProgress()
+{
+    // Bringing the books of an older version up to date can take seconds on decades of
+    // entries; a window says so instead of a program that seems not to start.
+    auto dialog = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    m_db->setUpgradeProgress([dialog](qint64 done, qint64 total) {
+        if (!*dialog) {
+            *dialog = std::make_unique<QProgressDialog>();
+            (*dialog)->setWindowTitle(QStringLiteral("青禾理財簿"));
+            (*dialog)->setLabelText(QStringLiteral("正在更新資料檔，請稍候…"));
+            (*dialog)->setCancelButton(nullptr);
+            (*dialog)->setWindowModality(Qt::ApplicationModal);
+            (*dialog)->setMinimumDuration(0);
+            (*dialog)->setRange(0, 1000);
+        }
+        (*dialog)->setValue(total > 0 ? int(done * 1000 / total) : 1000);
+        QCoreApplication::processEvents();
+        if (done >= total)
+            dialog->reset();
+    });
 }
 
 Program::~Program()

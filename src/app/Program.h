@@ -101,6 +101,7 @@ public:
 
 private:
     void createScreens();
+    void showUpgradeProgress();
     QByteArray readUserInfo() const;
     void backUpBeforeEnding();
 

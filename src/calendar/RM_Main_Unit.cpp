@@ -6,6 +6,7 @@
 #include "calendar/MonthCalendar.h"
 #include "dayentry/CashRecord_Unit.h"
 #include "dialogs/Help_Unit.h"
+#include "history/UndoCommands.h"
 #include "import/Import_Unit.h"
 #include "ledgers/SelectUser_Unit.h"
 #include "recurring/FirmCash_Unit.h"
@@ -93,6 +94,13 @@ TRM_Main_Form::TRM_Main_Form(Program &program)
     FillMonthCalendar(today.year(), today.month());
 
     leaveOnEscape(this, [this] { BitBtn7Click(); });
+    Undo = new UndoCommands(
+        m_program, this, [this](const QString &) { refill(Year_Label->value(), monthShown()); });
+    // The history commands come first in the 工具 menu, before its separator.
+    for (QAction *action : { Undo->undoAction(), Undo->redoAction(), Undo->listAction() }) {
+        action->setShortcutVisibleInContextMenu(true);
+        m_toolsMenu->insertAction(m_toolsSeparator, action);
+    }
     centreOnScreen(this);
 }
 
@@ -340,6 +348,7 @@ void TRM_Main_Form::FormActivate()
     if (!filled
         && m_filled != FilledMonth { User_Label->text(), Year_Label->value(), monthShown() })
         showDaysWithoutFigures(Year_Label->value(), monthShown());
+    Undo->update();
 }
 
 void TRM_Main_Form::showDaysWithoutFigures(int year, int month)

@@ -17,6 +17,7 @@ class PanelStatusBar;
 class ClickLabel;
 class QAction;
 class QMenu;
+class UndoCommands;
 struct CalendarCell;
 
 // The month calendar: the working window of a logged-in ledger, with the day and month
@@ -67,6 +68,8 @@ public:
     std::array<DayCell *, 42> RichEdits {};
     PanelStatusBar *StatusBar1 = nullptr;
     ClickLabel *lbl1 = nullptr;
+    // 復原 and 重做 of the ledger's changes (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z).
+    UndoCommands *Undo = nullptr;
 
     // The month balance as shown in the status bar; "0" until a ledger's month is filled.
     QString MonthBalanceText = QStringLiteral("0");

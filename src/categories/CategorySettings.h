@@ -31,6 +31,10 @@ public:
     // the main category already holds the most subcategories its codes allow; a list that
     // holds more already (an older file) keeps them as they are.
     AddResult add(const QString &kind, int number, const QString &name);
+    // The same outside the category screen (the day screen's question), as one step of the
+    // ledger's history.
+    AddResult addAsStep(
+        const QString &kind, int number, const QString &name, const QString &mainName);
     // What the user is told when add() reports Full.
     static QString fullMessage(const QString &mainName);
     void remove(const QString &kind, int number, const QString &name);

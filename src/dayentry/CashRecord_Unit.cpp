@@ -6,6 +6,7 @@
 #include "categories/CashSet_Unit.h"
 #include "categories/CategorySettings.h"
 #include "dialogs/FormHelpers.h"
+#include "history/UndoCommands.h"
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/LedgerOps.h"
@@ -77,6 +78,21 @@ TCashRecord_Form::TCashRecord_Form(Program &program)
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(578, 480);
     buildControls();
+    Undo = new UndoCommands(m_program, this, [this](const QString &done) {
+        reload();
+        if (!done.isEmpty())
+            StatusBar1->showMessage(done);
+    });
+    // An entry taken for a change would be written back over what the undo brings.
+    Undo->setBeforeRun([this] {
+        if (!modificationPending())
+            return true;
+        if (!m_program.prompts().confirm(
+                QStringLiteral("目前尚有資料在修正中，是否要放棄修正呢？")))
+            return false;
+        cancelModification();
+        return true;
+    });
 }
 
 void TCashRecord_Form::buildControls()
@@ -440,6 +456,7 @@ void TCashRecord_Form::load(bool byUser)
     }
     if (loaded)
         mainCategoryChange(activePage());
+    Undo->update();
 }
 
 void TCashRecord_Form::fillEntries(const QList<DayEntry> &entries)
@@ -779,7 +796,8 @@ void TCashRecord_Form::subPickerExit(Page &p)
         const int number = p.mainPicker->currentIndex() + 1;
         m_program.guarded([&] {
             CategorySettings settings(m_program.db(), m_program.currentLedger());
-            if (settings.add(kindCode(p), number, text) == CategorySettings::AddResult::Full) {
+            if (settings.addAsStep(kindCode(p), number, text, p.mainPicker->currentText())
+                == CategorySettings::AddResult::Full) {
                 m_program.prompts().warning(
                     CategorySettings::fullMessage(p.mainPicker->currentText())
                     + QStringLiteral("這個名稱仍可用在這筆帳目上。"));

@@ -20,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class UndoCommands;
 
 // The book of one day: income and expense entries, recorded, changed and deleted, each change
 // stored at once.
@@ -100,6 +101,8 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *N2 = nullptr;
     QAction *N1 = nullptr;
+    // 復原 and 重做 of the ledger's changes (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z).
+    UndoCommands *Undo = nullptr;
 
 protected:
     bool event(QEvent *event) override;

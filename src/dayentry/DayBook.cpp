@@ -1,10 +1,13 @@
 #include "dayentry/DayBook.h"
 
+#include "history/History.h"
+#include "store/Amount.h"
 #include "store/Database.h"
 #include "store/LedgerOps.h"
 #include "store/Schema.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 // An empty name or note is stored as the empty text, never as null.
@@ -71,18 +74,66 @@ std::optional<DayTotals> DayBook::totals(const QDate &date) const
     return DayTotals { query.value(0).toLongLong(), query.value(1).toLongLong() };
 }
 
+namespace {
+QString entryText(const DayEntry &entry)
+{
+    return entryDisplayName(entry.mainName.trimmed(), entry.name,
+               mainHasSubcategories(entry.income, entry.mainNumber), QStringLiteral("－"))
+        + QLatin1Char(' ') + formatAmount(entry.amount);
+}
+
+// Names a day save by what it did to the listed entries: the first entry added, else the
+// first changed, else the first removed ("2012/3/15 記帳 個人花費－餐飲 120").
+StepInfo describeDaySave(const QDate &date, QList<DayEntry> previous, const QList<DayEntry> &rows)
+{
+    QList<DayEntry> added, changed;
+    for (const DayEntry &row : rows) {
+        const auto same = std::find_if(previous.begin(), previous.end(),
+            [&](const DayEntry &e) { return e.income == row.income && e.serial == row.serial; });
+        if (same == previous.end()) {
+            added << row;
+            continue;
+        }
+        if (same->amount != row.amount || same->note != row.note || same->name != row.name
+            || same->mainNumber != row.mainNumber)
+            changed << row;
+        previous.erase(same);
+    }
+    const QList<DayEntry> &removed = previous;
+    QString action = QStringLiteral("修正");
+    const QList<DayEntry> *named = &changed;
+    if (!added.isEmpty()) {
+        action = QStringLiteral("記帳");
+        named = &added;
+    } else if (changed.isEmpty() && !removed.isEmpty()) {
+        action = QStringLiteral("刪除");
+        named = &removed;
+    }
+    QString text = QStringLiteral("%1/%2/%3 %4")
+                       .arg(date.year())
+                       .arg(date.month())
+                       .arg(date.day())
+                       .arg(action);
+    if (!named->isEmpty()) {
+        text += QLatin1Char(' ') + entryText(named->first());
+        if (named->size() > 1)
+            text += QStringLiteral(" 等 %1 筆").arg(named->size());
+    }
+    return { text, {} };
+}
+} // namespace
+
 DayTotals DayBook::save(const QDate &date, const QList<DayEntry> &rows)
 {
     if (!date.isValid())
         throw DbError(QStringLiteral("日期不正確"));
     const QString day = dbDate(date);
     const qint64 changesBefore = m_db.changeCount();
+    const QList<DayEntry> previous = load(date);
     const QStringList before = storedDay(day);
-    Transaction tx(m_db);
+    StepRecorder step(m_db, m_ledger);
     m_db.exec(
         QStringLiteral("DELETE FROM 單日記帳本 WHERE 日期 = ? AND 使用者 = ?"), { day, m_ledger });
-    m_db.exec(
-        QStringLiteral("DELETE FROM 記帳本 WHERE 日期 = ? AND 使用者 = ?"), { day, m_ledger });
     DayTotals totals;
     // Income rows first, each kind in its listed order.
     for (const bool income : { true, false }) {
@@ -97,15 +148,19 @@ DayTotals DayBook::save(const QDate &date, const QList<DayEntry> &rows)
             (income ? totals.income : totals.expense) += row.amount;
         }
     }
-    if (!rows.isEmpty())
-        m_db.exec(QStringLiteral(
-                      "INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES (?, ?, ?, ?)"),
-            { day, m_ledger, totals.income, totals.expense });
-    tx.commit();
-    // Leaving the screen stores the day as shown; when that is what was stored already, the
-    // books did not change.
-    if (storedDay(day) == before)
+    if (rows.isEmpty())
+        m_db.exec(
+            QStringLiteral("DELETE FROM 記帳本 WHERE 日期 = ? AND 使用者 = ?"), { day, m_ledger });
+    else
+        writeDayTotals(m_db, m_ledger, date, totals.income, totals.expense);
+    // Leaving the screen stores the day as shown; when that is what was stored already,
+    // nothing is written: the rows keep their numbers and the history gets no empty step.
+    if (storedDay(day) == before) {
+        step.cancel();
         m_db.forgetChangesSince(changesBefore);
+        return totals;
+    }
+    step.commit(describeDaySave(date, previous, rows));
     return totals;
 }
 
@@ -119,6 +174,9 @@ QStringList DayBook::storedDay(const QString &day) const
         while (query.next()) {
             QStringList values { sql };
             for (int i = 0; i < query.record().count(); ++i) {
+                // A rewritten row has a new number but is the same entry.
+                if (query.record().fieldName(i) == Schema::RowIdColumn)
+                    continue;
                 const QVariant value = query.value(i);
                 values << (value.isNull() ? QStringLiteral("<null>")
                                           : value.toString() + QLatin1Char(':') + value.typeName());

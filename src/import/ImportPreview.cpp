@@ -1,4 +1,5 @@
 #include "import/ImportPreview.h"
+#include "history/History.h"
 
 #include "store/Amount.h"
 #include "store/Database.h"
@@ -521,7 +522,8 @@ ImportSummary ImportPreview::write(bool createMissing)
                               .arg(row.source.line)
                               .arg(row.source.description));
 
-    Transaction tx(m_db);
+    // The whole import is one step of the ledger's history: 復原 takes it back at once.
+    StepRecorder step(m_db, m_ledger);
     if (createMissing) {
         for (const CategoryChoice &c : missingCategories()) {
             const QString kind = c.income ? QStringLiteral("1") : QStringLiteral("0");
@@ -589,7 +591,13 @@ ImportSummary ImportPreview::write(bool createMissing)
     for (const QString &d : forgetSkip)
         m_db.exec(QStringLiteral("DELETE FROM 匯入略過說明 WHERE 使用者 = ? AND 說明 = ?"),
             { m_ledger, d });
-    tx.commit();
+    const int entries = done.incomeCount + done.expenseCount;
+    StepInfo info;
+    info.text = QStringLiteral("匯入 %1 筆帳目").arg(entries);
+    if (touched.size() > 1)
+        info.undoQuestion
+            = QStringLiteral("復原將刪除匯入的 %1 筆帳目，確定要復原嗎？").arg(entries);
+    step.commit(info);
     return done;
 }
 

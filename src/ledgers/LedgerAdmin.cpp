@@ -1,5 +1,6 @@
 #include "ledgers/LedgerAdmin.h"
 
+#include "history/History.h"
 #include "store/Database.h"
 #include "store/Schema.h"
 
@@ -90,6 +91,8 @@ void LedgerAdmin::copyTemplate(const QString &name)
     m_db.exec(QStringLiteral("INSERT INTO 參數設定 (代碼, 設定值, 使用者) SELECT 代碼, 設定值, ? "
                              "FROM 參數設定 WHERE 使用者 = ?"),
         { name, Schema::TemplateOwner });
+    // A new ledger starts without a history, whatever a former one of its name left.
+    History::clear(m_db, name);
     tx.commit();
 }
 
@@ -103,6 +106,7 @@ void LedgerAdmin::deleteLedgerRows(const QString &name)
     // What imports remembered of this ledger goes with it; column mappings are everyone's.
     m_db.exec(QStringLiteral("DELETE FROM 匯入來源 WHERE 使用者 = ?"), { name });
     m_db.exec(QStringLiteral("DELETE FROM 匯入略過說明 WHERE 使用者 = ?"), { name });
+    History::clear(m_db, name);
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "recurring/RecurringPlan.h"
 
+#include "history/History.h"
 #include "store/Amount.h"
 #include "store/Database.h"
 #include "store/LedgerOps.h"
@@ -13,6 +14,34 @@ namespace {
 QString nonNull(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
+}
+QString kindText(bool income)
+{
+    return income ? QStringLiteral("固定收入") : QStringLiteral("固定支出");
+}
+
+// "固定支出 輸入 管銷－租金 12,000（240 筆）", and for more than one day the question asked
+// before undoing it ("復原將刪除 240 筆固定支出，確定要復原嗎？").
+StepInfo describe(bool income, const QString &action, const QString &what, int entries, int days,
+    const QString &undoVerb)
+{
+    StepInfo info;
+    info.text
+        = QStringLiteral("%1 %2 %3（%4 筆）").arg(kindText(income), action, what).arg(entries);
+    if (days > 1)
+        info.undoQuestion = QStringLiteral("復原將%1 %2 筆%3，確定要復原嗎？")
+                                .arg(undoVerb)
+                                .arg(entries)
+                                .arg(kindText(income));
+    return info;
+}
+
+QString itemText(
+    const QString &mainName, int mainNumber, bool income, const QString &name, qint64 amount)
+{
+    return entryDisplayName(mainName.trimmed(), name, mainHasSubcategories(income, mainNumber),
+               QStringLiteral("－"))
+        + QLatin1Char(' ') + formatAmount(amount);
 }
 } // namespace
 
@@ -64,7 +93,11 @@ QList<QDate> RecurringPlan::post(const RecurringPosting &posting)
         throw RecurringInputError(QStringLiteral("起始日期不可晚於結束日期！"));
 
     const QList<QDate> days = dates(posting.start, posting.end, posting.period);
-    Transaction tx(m_db);
+    const QStringList mains = GetCategoryNameList(
+        m_db, m_ledger, posting.income ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString mainName
+        = posting.mainNumber <= mains.size() ? mains.at(posting.mainNumber - 1) : QString();
+    StepRecorder step(m_db, m_ledger);
     for (const QDate &day : days) {
         const qint64 serial = GetNewSingleDayRecordNo(m_db, m_ledger, day, posting.income);
         m_db.exec(QStringLiteral("INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, "
@@ -74,7 +107,9 @@ QList<QDate> RecurringPlan::post(const RecurringPosting &posting)
                 name, amount, nonNull(posting.note), QString::number(posting.period), serial });
         SyncDayTotals(m_db, m_ledger, day);
     }
-    tx.commit();
+    step.commit(describe(posting.income, QStringLiteral("輸入"),
+        itemText(mainName, posting.mainNumber, posting.income, name, amount), int(days.size()),
+        int(days.size()), QStringLiteral("刪除")));
     return days;
 }
 
@@ -85,13 +120,13 @@ static const char MatchItem[] = " WHERE 使用者 = ? AND 日期 >= ? AND 日期
                                 "AND 帳目屬性 = ? AND 帳目名稱 = ? AND 定期 = ? AND 金額 = ? "
                                 "AND rtrim(COALESCE(說明, '')) = rtrim(?)";
 
-int RecurringPlan::rewrite(
-    const RecurringItem &item, const QString &sql, const QVariantList &leading)
+int RecurringPlan::rewrite(const RecurringItem &item, const QString &sql,
+    const QVariantList &leading, const QString &action, const QString &undoVerb)
 {
     const QVariantList match { m_ledger, dbDate(item.first), dbDate(item.last), item.income ? 1 : 0,
         QString::number(item.mainNumber), item.entryName, QString::number(item.period), item.amount,
         nonNull(item.note) };
-    Transaction tx(m_db);
+    StepRecorder step(m_db, m_ledger);
     QList<QDate> days;
     {
         QSqlQuery query = m_db.exec(
@@ -105,7 +140,9 @@ int RecurringPlan::rewrite(
     query.finish();
     for (const QDate &day : days)
         SyncDayTotals(m_db, m_ledger, day);
-    tx.commit();
+    step.commit(describe(item.income, action,
+        itemText(item.mainName, item.mainNumber, item.income, item.entryName, item.amount), touched,
+        int(days.size()), undoVerb));
     return touched;
 }
 
@@ -113,12 +150,13 @@ int RecurringPlan::change(const RecurringItem &item, const QString &amountText, 
 {
     const qint64 amount = checkedAmount(amountText);
     return rewrite(item, QStringLiteral("UPDATE 單日記帳本 SET 金額 = ?, 說明 = ?"),
-        { amount, nonNull(note) });
+        { amount, nonNull(note) }, QStringLiteral("修正"), QStringLiteral("改回"));
 }
 
 int RecurringPlan::remove(const RecurringItem &item)
 {
-    return rewrite(item, QStringLiteral("DELETE FROM 單日記帳本"), {});
+    return rewrite(item, QStringLiteral("DELETE FROM 單日記帳本"), {}, QStringLiteral("刪除"),
+        QStringLiteral("加回"));
 }
 
 QList<RecurringItem> RecurringPlan::items() const

@@ -86,7 +86,8 @@ public:
 
 private:
     static qint64 checkedAmount(const QString &text);
-    int rewrite(const RecurringItem &item, const QString &sql, const QVariantList &leading);
+    int rewrite(const RecurringItem &item, const QString &sql, const QVariantList &leading,
+        const QString &action, const QString &undoVerb);
 
     Database &m_db;
     QString m_ledger;

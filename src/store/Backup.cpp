@@ -1,5 +1,6 @@
 #include "store/Backup.h"
 
+#include "history/History.h"
 #include "store/Amount.h"
 #include "store/FileSteps.h"
 #include "store/Schema.h"
@@ -292,6 +293,8 @@ void replaceLedger(Database &db, const QString &ledger, const QVector<LedgerTabl
                 "COALESCE(SUM(CASE WHEN 帳目類型 = 0 THEN 金額 END), 0) "
                 "FROM 單日記帳本 WHERE 使用者 = ? GROUP BY 日期, 使用者"),
         { ledger });
+    // The steps of the replaced rows cannot be undone on the restored ones.
+    History::clear(db, ledger);
     tx.commit();
 }
 
@@ -414,7 +417,7 @@ Backup::RestorePlan Backup::prepareRestore(const QString &backupFile, const QStr
 QString Backup::restoreQuestion(const RestorePlan &plan)
 {
     return QStringLiteral("備份中「%1」有 %2 筆記帳資料，目前有 %3 筆；回存後目前的資料將被取代，"
-                          "確定要回存嗎？")
+                          "復原紀錄也會清除，確定要回存嗎？")
         .arg(plan.ledger, formatAmount(plan.backupEntries), formatAmount(plan.currentEntries));
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -164,6 +165,9 @@ void Database::close()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen()) {
+        const auto hooks = m_closeHooks; // a hook may remove itself
+        for (const auto &[id, hook] : hooks)
+            hook();
         if (m_depth > 0)
             db.rollback();
         // Rolled-back rows still count: a run that tried to write gets a copy too.
@@ -234,6 +238,27 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
     if (query.next())
         return query.value(0);
     return {};
+}
+
+int Database::addCloseHook(std::function<void()> hook)
+{
+    const int id = m_nextCloseHook++;
+    m_closeHooks.emplace(id, std::move(hook));
+    return id;
+}
+
+void Database::removeCloseHook(int id)
+{
+    m_closeHooks.erase(id);
+}
+
+void *Database::nativeHandle()
+{
+    open();
+    const QVariant handle = QSqlDatabase::database(m_connectionName, false).driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<void *const *>(handle.constData());
 }
 
 void Database::begin()
@@ -311,10 +336,18 @@ void Database::migrate()
     // 2: the indexes of the period filters; 3: the index of the recurring entries; 4: the
     // index of the category numbers. Index statements only add what is missing, so one pass
     // brings any of these versions up.
-    if (version < 4)
-        Schema::ensureIndexes(*this);
+    // 5: what imports remember.
     if (version < 5)
         Schema::ensureImportTables(*this);
+    // 6: a row number of its own for every row of the four tables (the tables are rebuilt,
+    // which drops their indexes; a row keeps its rowid as its number, so what refers to rows
+    // by rowid still finds them); 7: the history of changes.
+    if (version < 6)
+        Schema::ensureRowIds(*this, m_upgradeProgress);
+    if (version < 7)
+        Schema::ensureHistoryTable(*this);
+    if (version < 7)
+        Schema::ensureIndexes(*this);
     exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     tx.commit();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 // A failure of the data store. what() and message() carry the text the user is shown.
@@ -45,6 +46,15 @@ public:
     QSqlQuery prepare(const QString &sql);
     void run(QSqlQuery &prepared, const QVariantList &params);
 
+    // The engine's own connection (sqlite3*), opening it first; for the engine's extensions
+    // that Qt does not wrap. Null when the driver is not SQLite.
+    void *nativeHandle();
+
+    // Called before the connection closes (each time), until removed: what lives on the
+    // engine's connection lets go of it.
+    int addCloseHook(std::function<void()> hook);
+    void removeCloseHook(int id);
+
     // Transactions nest: the outermost is BEGIN/COMMIT, inner ones are savepoints.
     void begin();
     void commit();
@@ -66,7 +76,14 @@ public:
         m_hook = std::move(hook);
     }
 
-    static constexpr int SchemaVersion = 5;
+    // Told how far an upgrade of an older file has come (rows done of total), so that a
+    // long one can show its progress; not called for files already up to date.
+    void setUpgradeProgress(std::function<void(qint64 done, qint64 total)> progress)
+    {
+        m_upgradeProgress = std::move(progress);
+    }
+
+    static constexpr int SchemaVersion = 7;
 
 private:
     void checkFileIsDatabase() const;
@@ -83,6 +100,9 @@ private:
     qint64 m_changesBefore = 0; // counted on connections already closed, less forgotten ones
     qint64 m_changesAtOpen = 0; // the engine's count when the current connection was ready
     std::function<void(const QString &)> m_hook;
+    std::function<void(qint64, qint64)> m_upgradeProgress;
+    std::map<int, std::function<void()>> m_closeHooks;
+    int m_nextCloseHook = 0;
 };
 
 // Commits when commit() is called; rolls back when the scope is left otherwise

@@ -77,12 +77,31 @@ void SyncDayTotals(Database &db, const QString &ledger, const QDate &date)
     const qint64 income = sums.value(1).toLongLong();
     const qint64 expense = sums.value(2).toLongLong();
     sums.finish();
-    db.exec(QStringLiteral("DELETE FROM 記帳本 WHERE 使用者 = ? AND 日期 = ?"), { ledger, day });
     if (count > 0)
-        db.exec(QStringLiteral(
-                    "INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES (?, ?, ?, ?)"),
-            { day, ledger, income, expense });
+        writeDayTotals(db, ledger, date, income, expense);
+    else
+        db.exec(
+            QStringLiteral("DELETE FROM 記帳本 WHERE 使用者 = ? AND 日期 = ?"), { ledger, day });
     tx.commit();
+}
+
+void writeDayTotals(
+    Database &db, const QString &ledger, const QDate &date, qint64 income, qint64 expense)
+{
+    const QString day = dbDate(date);
+    // The day's row keeps its number when it is there already (once), so the history of
+    // changes does not see it removed and added again.
+    QSqlQuery update = db.exec(
+        QStringLiteral("UPDATE 記帳本 SET 收入小計 = ?, 支出小計 = ? WHERE 使用者 = ? AND 日期 = ? "
+                       "AND (SELECT COUNT(*) FROM 記帳本 WHERE 使用者 = ? AND 日期 = ?) = 1"),
+        { income, expense, ledger, day, ledger, day });
+    if (update.numRowsAffected() == 1)
+        return;
+    update.finish();
+    db.exec(QStringLiteral("DELETE FROM 記帳本 WHERE 使用者 = ? AND 日期 = ?"), { ledger, day });
+    db.exec(
+        QStringLiteral("INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES (?, ?, ?, ?)"),
+        { day, ledger, income, expense });
 }
 
 bool mainHasSubcategories(bool income, int mainNumber)

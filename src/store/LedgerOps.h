@@ -30,6 +30,9 @@ QStringList MultiSpilt(const QString &text, const QString &separator);
 // Brings the day's 記帳本 row in line with its entries: one row with the two sums when the
 // day has entries (0-amount ones included), none otherwise.
 void SyncDayTotals(Database &db, const QString &ledger, const QDate &date);
+// Stores the day's two sums as its one 記帳本 row.
+void writeDayTotals(
+    Database &db, const QString &ledger, const QDate &date, qint64 income, qint64 expense);
 
 // Whether entries under this main category carry a subcategory name: income main category 1
 // and expense main categories 1 to 3.

@@ -4,10 +4,39 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 const QString EntriesTable = QStringLiteral(
     "CREATE TABLE 單日記帳本 (日期 TEXT NOT NULL, 使用者 TEXT NOT NULL, 帳目類型 INTEGER NOT NULL, "
-    "帳目屬性 TEXT, 帳目名稱 TEXT, 金額 INTEGER, 說明 TEXT, 定期 VARCHAR(1) NULL, 序列號 INTEGER)");
+    "帳目屬性 TEXT, 帳目名稱 TEXT, 金額 INTEGER, 說明 TEXT, 定期 VARCHAR(1) NULL, 序列號 INTEGER, "
+    "編號 INTEGER PRIMARY KEY AUTOINCREMENT)");
+
+const QString DayTotalsTable
+    = QStringLiteral("CREATE TABLE 記帳本 (日期 TEXT NOT NULL, 使用者 TEXT NOT NULL, "
+                     "收入小計 INTEGER, 支出小計 INTEGER, 編號 INTEGER PRIMARY KEY AUTOINCREMENT)");
+const QString CategoriesTable
+    = QStringLiteral("CREATE TABLE 帳目分類 (帳目類別 TEXT, 帳目屬性 TEXT, 帳目名稱 TEXT, "
+                     "帳目順序 INTEGER, 帳目擁有者 TEXT, 編號 INTEGER PRIMARY KEY AUTOINCREMENT)");
+const QString SettingsTable
+    = QStringLiteral("CREATE TABLE 參數設定 (代碼 TEXT, 設定值 TEXT, 使用者 TEXT, "
+                     "編號 INTEGER PRIMARY KEY AUTOINCREMENT)");
+
+const QString HistoryTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS 歷程 (編號 INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "使用者 TEXT NOT NULL, 時間 TEXT NOT NULL, 說明 TEXT NOT NULL, 復原提問 TEXT NOT NULL, "
+    "已復原 INTEGER NOT NULL, 大小 INTEGER NOT NULL, 變更 BLOB NOT NULL)");
+
+QStringList columnsOf(Database &db, const QString &table)
+{
+    QStringList columns;
+    // Table names are our own fixed identifiers, never user input.
+    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    while (info.next())
+        columns << info.value(1).toString();
+    info.finish();
+    return columns;
+}
 
 QStringList indexStatements()
 {
@@ -27,6 +56,8 @@ QStringList indexStatements()
         // every entry the ledger ever had.
         QStringLiteral("CREATE INDEX IF NOT EXISTS 單日記帳本_使用者_定期 ON 單日記帳本 "
                        "(使用者, 定期) WHERE 定期 <> ''"),
+        // The next step to undo or redo of a ledger is its newest or oldest of one state.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS 歷程_使用者 ON 歷程 (使用者, 已復原, 編號)"),
     };
 }
 
@@ -72,11 +103,10 @@ QStringList createStatements()
 {
     QStringList statements {
         EntriesTable,
-        QStringLiteral("CREATE TABLE 記帳本 (日期 TEXT NOT NULL, 使用者 TEXT NOT NULL, "
-                       "收入小計 INTEGER, 支出小計 INTEGER)"),
-        QStringLiteral("CREATE TABLE 帳目分類 (帳目類別 TEXT, 帳目屬性 TEXT, 帳目名稱 TEXT, "
-                       "帳目順序 INTEGER, 帳目擁有者 TEXT)"),
-        QStringLiteral("CREATE TABLE 參數設定 (代碼 TEXT, 設定值 TEXT, 使用者 TEXT)"),
+        DayTotalsTable,
+        CategoriesTable,
+        SettingsTable,
+        HistoryTable,
     };
     statements << indexStatements() << importTableStatements();
     return statements;
@@ -100,20 +130,16 @@ void insertTemplate(Database &db)
 
 void ensureRecurringColumn(Database &db)
 {
-    QStringList columns;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(單日記帳本)"));
-    while (info.next())
-        columns << info.value(1).toString();
-    info.finish();
+    const QStringList columns = columnsOf(db, QStringLiteral("單日記帳本"));
     if (columns.contains(QStringLiteral("定期")))
         return;
     // SQLite can only append a column; the table is rebuilt so that 定期 stands eighth.
     db.exec(QStringLiteral("ALTER TABLE 單日記帳本 RENAME TO 單日記帳本_舊"));
     db.exec(EntriesTable);
     db.exec(QStringLiteral("INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, "
-                           "金額, 說明, 定期, 序列號) "
+                           "金額, 說明, 定期, 序列號, 編號) "
                            "SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, NULL, "
-                           "序列號 FROM 單日記帳本_舊"));
+                           "序列號, rowid FROM 單日記帳本_舊 ORDER BY rowid"));
     db.exec(QStringLiteral("DROP TABLE 單日記帳本_舊"));
 }
 
@@ -143,6 +169,62 @@ void ensureImportTables(Database &db)
 {
     for (const QString &statement : importTableStatements())
         db.exec(statement);
+}
+
+void ensureRowIds(Database &db, const std::function<void(qint64 done, qint64 total)> &progress)
+{
+    const struct
+    {
+        QString name;
+        QString create;
+    } tables[] = {
+        { QStringLiteral("單日記帳本"), EntriesTable },
+        { QStringLiteral("記帳本"), DayTotalsTable },
+        { QStringLiteral("帳目分類"), CategoriesTable },
+        { QStringLiteral("參數設定"), SettingsTable },
+    };
+    qint64 total = 0;
+    for (const auto &table : tables) {
+        if (!columnsOf(db, table.name).contains(RowIdColumn))
+            total += db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.name))
+                         .toLongLong();
+    }
+    qint64 done = 0;
+    if (progress)
+        progress(done, total);
+    // Rows go over in slices, so that a window can show how far a large file has come.
+    constexpr qint64 Slice = 100000;
+    for (const auto &table : tables) {
+        const QStringList columns = columnsOf(db, table.name);
+        if (columns.contains(RowIdColumn))
+            continue;
+        // SQLite cannot add a primary key to a table; the table is built anew with every row
+        // copied under its old rowid, so rows keep their order and their number.
+        const QString old = table.name + QStringLiteral("_舊");
+        const QString list = columns.join(QStringLiteral(", "));
+        db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table.name, old));
+        db.exec(table.create);
+        const qint64 last
+            = db.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM %1").arg(old))
+                  .toLongLong();
+        QSqlQuery copy
+            = db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT rowid, %3 FROM "
+                                        "%4 WHERE rowid > ? AND rowid <= ? ORDER BY rowid")
+                             .arg(table.name, RowIdColumn, list, old));
+        for (qint64 from = 0; from < last; from += Slice) {
+            db.run(copy, { from, from + Slice });
+            done += std::max(0, copy.numRowsAffected());
+            if (progress)
+                progress(done, total);
+        }
+        copy.finish();
+        db.exec(QStringLiteral("DROP TABLE %1").arg(old));
+    }
+}
+
+void ensureHistoryTable(Database &db)
+{
+    db.exec(HistoryTable);
 }
 
 void ensureIndexes(Database &db)

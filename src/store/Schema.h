@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 
 // The four tables every ledger shares, the template owned by DEFAULT, and the upgrades of
@@ -22,11 +24,22 @@ inline constexpr int MaxSubcategories = 99;
 // is therefore never taken for a main category. alias names the table in the statement.
 QString mainCategoryCondition(const QString &alias = {});
 
+// The row number column of every table.
+inline const QString RowIdColumn = QStringLiteral("編號");
+
 QStringList tableNames();
 QStringList createStatements();
 void insertTemplate(Database &db);
 // Adds 定期 in eighth place (before 序列號) when an older file lacks it; old rows read as null.
 void ensureRecurringColumn(Database &db);
+// Gives each of the four tables its own never-reused row number (編號), kept by every row for
+// its life: the history of changes names rows by it, and VACUUM may renumber plain rowids.
+// The indexes go with the old tables; ensureIndexes() must run afterwards.
+// progress is told the rows copied of all to copy.
+void ensureRowIds(
+    Database &db, const std::function<void(qint64 done, qint64 total)> &progress = {});
+// The history of changes of every ledger, for undo and redo.
+void ensureHistoryTable(Database &db);
 void ensureIndexes(Database &db);
 
 // Tables of the import: the keys of imported rows (per ledger, pointing at their entries),

@@ -1,6 +1,7 @@
 #include "analysis/Year_Month_Unit.h"
 #include "calendar/CalendarWidgets.h"
 #include "calendar/RM_Main_Unit.h"
+#include "history/UndoCommands.h"
 #include "dayentry/CashRecord_Unit.h"
 #include "dialogs/Help_Unit.h"
 #include "ledgers/SelectUser_Unit.h"
@@ -251,19 +252,24 @@ TEST(CalendarScreen, ToolsMenuSitsInTheMonthRowAndItsShortcutsWorkWithoutOpening
     EXPECT_LT(button.bottom(), cal.form->Labels[0]->geometry().top());
     EXPECT_EQ(cal.form->childAt(button.center()), tools);
 
-    // Another command put into the menu answers its shortcut with the menu closed.
+    // 復原, 重做 and 復原紀錄 come first; another command put into the menu answers its
+    // shortcut with the menu closed.
+    const QList<QAction *> actions = cal.form->toolsMenu()->actions();
+    EXPECT_EQ(actions.indexOf(cal.form->Undo->undoAction()), 0);
+    EXPECT_EQ(actions.indexOf(cal.form->Undo->redoAction()), 1);
+    EXPECT_EQ(actions.indexOf(cal.form->Undo->listAction()), 2);
     int triggered = 0;
-    auto *undo = new QAction(QStringLiteral("復原"), cal.form);
-    undo->setShortcut(QKeySequence::Undo);
-    QObject::connect(undo, &QAction::triggered, [&] { ++triggered; });
-    cal.form->toolsMenu()->insertAction(cal.form->toolsSeparator(), undo);
-    EXPECT_EQ(cal.form->toolsMenu()->actions().indexOf(undo), 0);
+    auto *other = new QAction(QStringLiteral("其他"), cal.form);
+    other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QObject::connect(other, &QAction::triggered, [&] { ++triggered; });
+    cal.form->toolsMenu()->insertAction(cal.form->toolsSeparator(), other);
+    EXPECT_EQ(cal.form->toolsMenu()->actions().indexOf(other), 3);
     cal.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(cal.form));
-    QTest::keyClick(cal.form, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(cal.form, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(triggered, 1);
-    cal.form->toolsMenu()->removeAction(undo);
-    QTest::keyClick(cal.form, Qt::Key_Z, Qt::ControlModifier);
+    cal.form->toolsMenu()->removeAction(other);
+    QTest::keyClick(cal.form, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(triggered, 1) << "a command taken out of the menu no longer answers";
 }
 

@@ -142,7 +142,9 @@ TEST_F(CategoryLogic, RollBackRestoresExactlyAndAStaleCopyIsDroppedFirst)
     const QString bak = CategorySettings::backupOwner(Ledger);
     const QStringList original = categoryRows(t.db(), Ledger);
     // A copy left behind by a run that ended while the screen was open.
-    t.db().exec(QStringLiteral("INSERT INTO 帳目分類 VALUES ('1', '1', '殘留', 199, ?)"), { bak });
+    t.db().exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                               "帳目擁有者) VALUES ('1', '1', '殘留', 199, ?)"),
+        { bak });
 
     CategorySettings s = settings();
     s.takeBackup();
@@ -170,7 +172,7 @@ TEST_F(CategoryLogic, AFailedRollBackLeavesTheCategoriesAndTheCopy)
     s.add(Income, 1, QStringLiteral("新品"));
     const QStringList changed = categoryRows(t.db(), Ledger);
     t.db().setStatementHook([](const QString &sql) {
-        if (sql.startsWith(QStringLiteral("INSERT")))
+        if (sql.startsWith(QStringLiteral("INSERT")) || sql.startsWith(QStringLiteral("DELETE")))
             throw DbError(QStringLiteral("disk I/O error"));
     });
     EXPECT_THROW(s.finish(true), DbError);

@@ -540,7 +540,8 @@ TEST_F(DayScreen, AFailedSaveLeavesTheStoredDayAndSaysWhy)
     open(2012, 3, 12);
     const QStringList before = storedEntries(t.db(), Day);
     t.db().setStatementHook([](const QString &sql) {
-        if (sql.startsWith(QStringLiteral("INSERT INTO 記帳本")))
+        if (sql.startsWith(QStringLiteral("INSERT INTO 記帳本"))
+            || sql.startsWith(QStringLiteral("UPDATE 記帳本")))
             throw DbError(QStringLiteral("database is locked"));
     });
     combo("in_main_item")->setCurrentIndex(3);

@@ -65,8 +65,10 @@ protected:
 TEST_F(LedgerAdminTest, NewLedgerGetsExactlyTheTemplateAndReplacesLeftovers)
 {
     // Rows a former ledger of the same name left behind must not survive.
-    db.exec(QStringLiteral("INSERT INTO 帳目分類 VALUES ('1', '9', '舊分類', 1, '小店')"));
-    db.exec(QStringLiteral("INSERT INTO 參數設定 VALUES ('舊設定', '1', '小店')"));
+    db.exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                           "帳目擁有者) VALUES ('1', '9', '舊分類', 1, '小店')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('舊設定', '1', '小店')"));
 
     EXPECT_EQ(admin.createLedger(QStringLiteral("小店"), QStringLiteral("pw")),
         LedgerAdmin::CreateResult::Created);
@@ -137,8 +139,10 @@ TEST_F(LedgerAdminTest, FailedTemplateCopyTakesTheRecordOutAgain)
 TEST_F(LedgerAdminTest, AFailedCreationLeavesEverythingAsItWas)
 {
     ASSERT_EQ(admin.createLedger(QStringLiteral("甲"), {}), LedgerAdmin::CreateResult::Created);
-    db.exec(QStringLiteral("INSERT INTO 帳目分類 VALUES ('1', '9', '舊分類', 1, '小店')"));
-    db.exec(QStringLiteral("INSERT INTO 參數設定 VALUES ('舊設定', '1', '小店')"));
+    db.exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                           "帳目擁有者) VALUES ('1', '9', '舊分類', 1, '小店')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('舊設定', '1', '小店')"));
     addEntryRows(QStringLiteral("小店"));
     addEntryRows(QStringLiteral("新店")); // entries only
     const QStringList before = dumpTables(db);
@@ -229,7 +233,8 @@ TEST_F(LedgerAdminTest, DeclinedWrongOrFailedRemovalLeavesEverything)
 TEST_F(LedgerAdminTest, DefaultDayPageNeedsExactlyOneRow)
 {
     EXPECT_EQ(admin.defaultDayPage(QStringLiteral("無設定")), std::nullopt);
-    db.exec(QStringLiteral("INSERT INTO 參數設定 VALUES ('預設單日記帳畫面', '1', '甲')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('預設單日記帳畫面', '1', '甲')"));
     EXPECT_EQ(admin.defaultDayPage(QStringLiteral("甲")), 1);
 }
 

@@ -377,7 +377,10 @@ TEST_F(RecurringPlanTest, FailureMidRangeLeavesTheDatabaseUnchanged)
     auto failOnThird = [&](const QString &verb, const QString &table) {
         int seen = 0;
         t.db().setStatementHook([verb, table, seen](const QString &sql) mutable {
-            if (sql.startsWith(verb) && sql.contains(table) && ++seen == 3)
+            // A day's totals row is updated in place when it stays, removed when it goes.
+            const bool totals = table.contains(QStringLiteral("記帳本"))
+                && sql.startsWith(QStringLiteral("UPDATE 記帳本"));
+            if ((totals || (sql.startsWith(verb) && sql.contains(table))) && ++seen == 3)
                 throw DbError("disk I/O error");
         });
     };

@@ -2,6 +2,7 @@
 
 #include "categories/CategorySettings.h"
 #include "dayentry/DayBook.h"
+#include "history/History.h"
 #include "ledgers/LedgerAdmin.h"
 #include "ledgers/LedgerDirectory.h"
 #include "recurring/RecurringPlan.h"
@@ -78,7 +79,10 @@ QString CrashActions::runOne(QRandomGenerator &random)
     const quint32 id = random.generate();
     if (m_mix == Mix::Ledgers)
         return createAndRemoveLedger(id);
-    switch (random.bounded(10)) {
+    switch (random.bounded(12)) {
+    case 10:
+    case 11:
+        return undoOrRedo(random, random.bounded(12) < 8);
     case 0:
     case 1:
     case 2:
@@ -161,6 +165,20 @@ QString CrashActions::categoryScreenSession(QRandomGenerator &random, quint32 id
     return rollBack ? QStringLiteral("categories rolled back") : QStringLiteral("categories kept");
 }
 
+QString CrashActions::undoOrRedo(QRandomGenerator &random, bool undo)
+{
+    const QString ledger = random.bounded(2) ? Household : Restored;
+    History history(*m_db, ledger);
+    try {
+        undo ? history.undo() : history.redo();
+    } catch (const HistoryConflict &) {
+        // Rows changed outside any step (the category edits without the screen): refused
+        // whole, which the checks below see as well as a step done.
+        return QStringLiteral("%1 refused %2").arg(undo ? "undo" : "redo", ledger);
+    }
+    return QStringLiteral("%1 %2").arg(undo ? "undo" : "redo", ledger);
+}
+
 QString CrashActions::createAndRemoveLedger(quint32 id)
 {
     LedgerAdmin admin(*m_db, *m_directory);
@@ -236,6 +254,14 @@ QStringList CrashActions::verify(const QString &dataDir)
                                 .arg(mains.value(0).toString(), mains.value(1).toString(),
                                     mains.value(2).toString());
         }
+
+        // History: per ledger the steps that are undone all come after those that are not.
+        QSqlQuery history = db.exec(QStringLiteral(
+            "SELECT 使用者 FROM 歷程 a WHERE 已復原 = 0 AND EXISTS (SELECT 1 FROM 歷程 b "
+            "WHERE b.使用者 = a.使用者 AND b.已復原 = 1 AND b.編號 < a.編號)"));
+        while (history.next())
+            problems
+                << QStringLiteral("history of %1 is not a line").arg(history.value(0).toString());
 
         // Ledgers: every listed ledger has its categories.
         const QStringList listed

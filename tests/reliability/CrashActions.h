@@ -33,6 +33,7 @@ private:
     QString recurring(QRandomGenerator &random, quint32 id);
     QString editCategories(QRandomGenerator &random, quint32 id);
     QString categoryScreenSession(QRandomGenerator &random, quint32 id);
+    QString undoOrRedo(QRandomGenerator &random, bool undo);
     QString createAndRemoveLedger(quint32 id);
     QString restore();
 

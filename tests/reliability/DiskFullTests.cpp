@@ -76,7 +76,8 @@ TEST(FullDisk, DayTotalsRepairFailsCleanly)
     {
         Transaction tx(db);
         for (int i = 0; i < 400; ++i)
-            db.exec("INSERT INTO 單日記帳本 VALUES (?, ?, 0, '1', '餐飲', 5, '', '', ?)",
+            db.exec("INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, "
+                    "說明, 定期, 序列號) VALUES (?, ?, 0, '1', '餐飲', 5, '', '', ?)",
                 { dbDate(QDate(2011, 1, 1).addDays(i)), QString(200, QChar(u'長')) + "帳本",
                     QDate(2011, 1, 1).addDays(i).toString("yyyyMMdd").toLongLong() * 100 + 1 });
         tx.commit();
@@ -146,9 +147,18 @@ TEST(FullDisk, RecurringPostChangeAndDeleteAreWholeOrAbsent)
         [&](int i) {
             plan.change(items.at(i % items.size()), "7", QString(3000 + i, QChar(u'改')));
         },
-        40);
+        // Each change also keeps its step (the old and new notes) for 復原.
+        120);
+    // Deleting now keeps the deleted rows as its step too: on a full disk it is done whole
+    // or refused whole.
     const QList<RecurringItem> now = plan.items();
-    EXPECT_EQ(plan.remove(now.first()), 12);
+    const QStringList before = dumpTables(t.db());
+    try {
+        EXPECT_EQ(plan.remove(now.first()), 12);
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith("磁碟空間不足")) << e.message().toStdString();
+        EXPECT_EQ(dumpTables(t.db()), before);
+    }
     const QStringList violations = checkInvariants(t.db());
     EXPECT_TRUE(violations.isEmpty()) << describeViolations(violations);
 }

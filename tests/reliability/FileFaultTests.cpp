@@ -24,7 +24,8 @@ QByteArray sampleDatabase()
         Transaction tx(db);
         for (int i = 0; i < 300; ++i) {
             const QDate day = QDate(2012, 1, 1).addDays(i);
-            db.exec("INSERT INTO 單日記帳本 VALUES (?, '甲', 0, '1', '餐飲', ?, ?, '', ?)",
+            db.exec("INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, "
+                    "說明, 定期, 序列號) VALUES (?, '甲', 0, '1', '餐飲', ?, ?, '', ?)",
                 { dbDate(day), i, QString(40, QChar(u'註')),
                     day.toString("yyyyMMdd").toLongLong() * 100 + 1 });
             SyncDayTotals(db, "甲", day);
@@ -353,7 +354,10 @@ TEST(DamagedBackup, InconsistentRowsDoNotReachTheLiveData)
     expectRestoreSoundOrNothing({
         { "day totals that disagree with the entries", real, "UPDATE 記帳本 SET 收入小計 = 1" },
         { "entries without a day row", real, "DELETE FROM 記帳本" },
-        { "a repeated serial", real, "INSERT INTO 單日記帳本 SELECT * FROM 單日記帳本" },
+        { "a repeated serial", real,
+            "INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 定期, "
+            "序列號) SELECT 日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 定期, 序列號 "
+            "FROM 單日記帳本" },
         { "an impossible date", real, "UPDATE 單日記帳本 SET 日期 = '2012-02-31'" },
         { "an entry of a main category that does not exist", real,
             "UPDATE 單日記帳本 SET 帳目屬性 = '8'" },

@@ -45,7 +45,7 @@ inline void expectDataSound(Database &db)
                   "SELECT name FROM sqlite_master WHERE type = 'table' "
                   "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"),
         QStringList({ "匯入來源", "匯入欄位對應", "匯入略過說明", "參數設定", "單日記帳本",
-            "帳目分類", "記帳本" }));
+            "帳目分類", "歷程", "記帳本" }));
     const QStringList violations = checkInvariants(db);
     EXPECT_TRUE(violations.isEmpty()) << describeViolations(violations);
 }

@@ -55,7 +55,9 @@ TEST(HostileText, StoredAndReadBackUnchangedInTheData)
         EXPECT_EQ(plan.change(items.first(), "10", text + "'"), 3);
         EXPECT_EQ(plan.remove(plan.items().first()), 3);
 
-        db.exec("INSERT INTO 帳目分類 VALUES ('0', '1', ?, 110, ?)", { text, ledger });
+        db.exec("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) VALUES "
+                "('0', '1', ?, 110, ?)",
+            { text, ledger });
         EXPECT_EQ(GetCategoryNameList(db, ledger, "0", 1).last(), text);
         EXPECT_EQ(GetCategoryNameList(db, ledger, "0").size(), 6);
     }

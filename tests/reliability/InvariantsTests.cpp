@@ -33,9 +33,13 @@ TEST(Invariants, EachKindOfDamageIsReported)
     const Damage damages[] = {
         { "entries without a day row", "DELETE FROM 記帳本", "has entries but no day row" },
         { "wrong sums", "UPDATE 記帳本 SET 收入小計 = 1", "entries sum to 500/80" },
-        { "day row without entries", "INSERT INTO 記帳本 VALUES ('2012-03-20', '甲', 0, 0)",
+        { "day row without entries",
+            "INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES ('2012-03-20', '甲', 0, "
+            "0)",
             "but no entries" },
-        { "two day rows", "DROP INDEX 記帳本_使用者_日期; INSERT INTO 記帳本 SELECT * FROM 記帳本",
+        { "two day rows",
+            "DROP INDEX 記帳本_使用者_日期; INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) "
+            "SELECT 日期, 使用者, 收入小計, 支出小計 FROM 記帳本",
             "has 2 rows" },
         { "repeated serial", "UPDATE 單日記帳本 SET 序列號 = 2012031201", "used 2 times" },
         { "unknown main category", "UPDATE 單日記帳本 SET 帳目屬性 = '9' WHERE 帳目類型 = 1",
@@ -43,7 +47,8 @@ TEST(Invariants, EachKindOfDamageIsReported)
         { "impossible date", "UPDATE 單日記帳本 SET 日期 = '2012-02-30' WHERE 帳目類型 = 1",
             "is not a calendar date" },
         { "roll-back copy left",
-            "INSERT INTO 帳目分類 VALUES ('1', '1', '門市銷售', 101, '甲_BAK')",
+            "INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) VALUES "
+            "('1', '1', '門市銷售', 101, '甲_BAK')",
             "roll-back copy \"甲_BAK\"" },
     };
     for (const Damage &damage : damages) {
@@ -65,7 +70,8 @@ TEST(Invariants, EachKindOfDamageIsReported)
 TEST(Invariants, RollBackCopyIsAllowedWhileTheCategoryScreenIsOpen)
 {
     TestProgram t;
-    t.db().exec("INSERT INTO 帳目分類 SELECT 帳目類別, 帳目屬性, 帳目名稱, 帳目順序, '甲_BAK' "
+    t.db().exec("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) SELECT "
+                "帳目類別, 帳目屬性, 帳目名稱, 帳目順序, '甲_BAK' "
                 "FROM 帳目分類 WHERE 帳目擁有者 = 'DEFAULT'");
     EXPECT_TRUE(checkInvariants(t.db(), { .allowBackupCategories = true }).isEmpty());
     EXPECT_EQ(checkInvariants(t.db()).size(), 1);

@@ -110,7 +110,7 @@ TEST(BackupScreen, AnsweringNoToTheRestoreQuestionClosesWithoutAnyChange)
     EXPECT_TRUE(s.t.prompts().questions.isEmpty());
     EXPECT_EQ(s.t.prompts().yesNoQuestions,
         QStringList({ QStringLiteral("備份中「%1」有 4 筆記帳資料，目前有 5 筆；"
-                                     "回存後目前的資料將被取代，確定要回存嗎？")
+                                     "回存後目前的資料將被取代，復原紀錄也會清除，確定要回存嗎？")
                           .arg(Ledger) }));
     EXPECT_FALSE(s.form()->isVisible());
     EXPECT_TRUE(s.t->RM_Main_Form->isVisible());
@@ -161,7 +161,7 @@ TEST(BackupScreen, ABackupWithoutEntriesOfTheLedgerSaysSoBeforeReplacingThem)
 
     EXPECT_EQ(s.t.prompts().yesNoQuestions,
         QStringList({ QStringLiteral("備份中「%1」有 0 筆記帳資料，目前有 2 筆；"
-                                     "回存後目前的資料將被取代，確定要回存嗎？")
+                                     "回存後目前的資料將被取代，復原紀錄也會清除，確定要回存嗎？")
                           .arg(Ledger) }));
     EXPECT_EQ(dump(s.t.db()), before);
 }

@@ -35,7 +35,7 @@ inline const QString Ledger = QStringLiteral("小明's 帳");
 inline const QString Other = QStringLiteral("阿華");
 
 // Every row of the four tables (or only those owned by one ledger) as text with each value's
-// stored type, sorted, so that two files can be compared row for row.
+// stored type, row numbers left out, sorted, so that two files can be compared row for row.
 inline QStringList dump(Database &db, const QString &owner = {})
 {
     struct Table
@@ -56,6 +56,9 @@ inline QStringList dump(Database &db, const QString &owner = {})
         while (query.next()) {
             QStringList values { QString::fromUtf8(table.name) };
             for (int i = 0; i < query.record().count(); ++i) {
+                // A restored row is a new row of the live file, with a row number of its own.
+                if (query.record().fieldName(i) == QStringLiteral("編號"))
+                    continue;
                 const QVariant v = query.value(i);
                 values << (v.isNull() ? QStringLiteral("<null>")
                                       : v.toString() + QLatin1Char(':') + v.typeName());
@@ -109,8 +112,9 @@ inline void fillTwoLedgers(TestProgram &t)
     t.addEntry(Ledger, QDate(2012, 3, 9), false, 3, QStringLiteral("租金"), 15000, {},
         QStringLiteral("1"));
     t.addEntry(Ledger, QDate(2012, 3, 9), false, 6, QStringLiteral("無花費"), 0, {}, QVariant());
-    t.db().exec(
-        QStringLiteral("INSERT INTO 帳目分類 VALUES ('0', '1', '寵物', 110, ?)"), { Ledger });
+    t.db().exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                               "帳目擁有者) VALUES ('0', '1', '寵物', 110, ?)"),
+        { Ledger });
     t.db().exec(QStringLiteral("UPDATE 參數設定 SET 設定值 = '1' WHERE 使用者 = ?"), { Ledger });
     t.addEntry(Other, QDate(2012, 3, 1), true, 2, QStringLiteral("投資"), 500);
 }

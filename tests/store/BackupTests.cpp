@@ -58,7 +58,8 @@ TEST(Backup, CopyOfAnOpenDatabaseIsSoundAndHoldsTheCommittedRows)
         ASSERT_TRUE(writer.open());
         QSqlQuery q(writer);
         ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO 參數設定 VALUES ('半途', '1', 'nobody')")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('半途', '1', 'nobody')")));
 
         const QString target = t.dir() + QStringLiteral("/copy.BAK");
         Backup(t.db(), t.dir()).backupTo(target);
@@ -172,9 +173,12 @@ TEST(Restore, BringsBackTheLedgersFourKindsOfRowsAndLeavesOtherLedgersAlone)
     SyncDayTotals(db, Ledger, removedDay);
     db.exec(QStringLiteral("DELETE FROM 帳目分類 WHERE 帳目擁有者 = ? AND 帳目名稱 = '寵物'"),
         { Ledger });
-    db.exec(QStringLiteral("INSERT INTO 帳目分類 VALUES ('1', '1', '新的', 104, ?)"), { Ledger });
+    db.exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                           "帳目擁有者) VALUES ('1', '1', '新的', 104, ?)"),
+        { Ledger });
     db.exec(QStringLiteral("UPDATE 參數設定 SET 設定值 = '0' WHERE 使用者 = ?"), { Ledger });
-    db.exec(QStringLiteral("INSERT INTO 帳目分類 SELECT 帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+    db.exec(QStringLiteral("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
+                           "帳目擁有者) SELECT 帳目類別, 帳目屬性, 帳目名稱, 帳目順序, "
                            "? FROM 帳目分類 WHERE 帳目擁有者 = ?"),
         { Ledger + QStringLiteral("_BAK"), Ledger });
     t.addEntry(Other, QDate(2012, 5, 5), false, 1, QStringLiteral("交通"), 30);
@@ -371,7 +375,7 @@ TEST(Restore, PreparingReadsAndCountsBothSidesWithoutWritingAnything)
     shop.currentEntries = 5230;
     EXPECT_EQ(Backup::restoreQuestion(shop),
         QStringLiteral("備份中「小店」有 120 筆記帳資料，目前有 5,230 筆；"
-                       "回存後目前的資料將被取代，確定要回存嗎？"));
+                       "回存後目前的資料將被取代，復原紀錄也會清除，確定要回存嗎？"));
 }
 
 TEST(Restore, AFailureAnywhereInTheReplacementLeavesTheLiveDataAsItWas)
@@ -433,9 +437,12 @@ TEST(Restore, ABackupFromBeforeTheRecurringColumnRestoresItAsNull)
             "CREATE TABLE 參數設定 (代碼 TEXT, 設定值 TEXT, 使用者 TEXT)",
             "INSERT INTO 單日記帳本 VALUES ('2008-03-05', '小明''s 帳', 0, '1', '餐飲', 120, "
             "'午餐', 2008030501)",
-            "INSERT INTO 記帳本 VALUES ('2008-03-05', '小明''s 帳', 0, 120)",
-            "INSERT INTO 帳目分類 VALUES ('0', '1', '個人花費', 100, '小明''s 帳')",
-            "INSERT INTO 參數設定 VALUES ('預設單日記帳畫面', '1', '小明''s 帳')" });
+            "INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES ('2008-03-05', '小明''s "
+            "帳', 0, 120)",
+            "INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) VALUES "
+            "('0', '1', '個人花費', 100, '小明''s 帳')",
+            "INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('預設單日記帳畫面', '1', '小明''s "
+            "帳')" });
 
     Backup(t.db(), t.dir()).restoreLedger(backup, Ledger);
 

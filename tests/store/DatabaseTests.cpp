@@ -23,13 +23,13 @@ TEST(Database, MissingFileIsCreatedWithTablesInTheirColumnOrder)
     db.open();
     EXPECT_EQ(column(db, "SELECT name FROM pragma_table_info('單日記帳本')"),
         QStringList({ "日期", "使用者", "帳目類型", "帳目屬性", "帳目名稱", "金額", "說明", "定期",
-            "序列號" }));
+            "序列號", "編號" }));
     EXPECT_EQ(column(db, "SELECT name FROM pragma_table_info('記帳本')"),
-        QStringList({ "日期", "使用者", "收入小計", "支出小計" }));
+        QStringList({ "日期", "使用者", "收入小計", "支出小計", "編號" }));
     EXPECT_EQ(column(db, "SELECT name FROM pragma_table_info('帳目分類')"),
-        QStringList({ "帳目類別", "帳目屬性", "帳目名稱", "帳目順序", "帳目擁有者" }));
+        QStringList({ "帳目類別", "帳目屬性", "帳目名稱", "帳目順序", "帳目擁有者", "編號" }));
     EXPECT_EQ(column(db, "SELECT name FROM pragma_table_info('參數設定')"),
-        QStringList({ "代碼", "設定值", "使用者" }));
+        QStringList({ "代碼", "設定值", "使用者", "編號" }));
     EXPECT_EQ(db.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
 }
 
@@ -170,6 +170,71 @@ TEST(Database, OldFileWithoutRecurringColumnGetsItInEighthPlace)
     EXPECT_EQ(row.value(4).toString(), "餐飲");
 }
 
+TEST(Database, AnOlderFileGivesEveryRowItsRowidAsANumberNeverGivenAgain)
+{
+    TempDataDir dir;
+    const QString path = dir.file("CDB.dat");
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "v4");
+        raw.setDatabaseName(path);
+        ASSERT_TRUE(raw.open());
+        QSqlQuery q(raw);
+        for (const char *sql :
+            { "CREATE TABLE 單日記帳本 (日期 TEXT NOT NULL, 使用者 TEXT NOT NULL, 帳目類型 "
+              "INTEGER NOT NULL, 帳目屬性 TEXT, 帳目名稱 TEXT, 金額 INTEGER, 說明 TEXT, 定期 "
+              "VARCHAR(1) NULL, 序列號 INTEGER)",
+                "CREATE TABLE 記帳本 (日期 TEXT NOT NULL, 使用者 TEXT NOT NULL, 收入小計 INTEGER, "
+                "支出小計 INTEGER)",
+                "CREATE TABLE 帳目分類 (帳目類別 TEXT, 帳目屬性 TEXT, 帳目名稱 TEXT, 帳目順序 "
+                "INTEGER, 帳目擁有者 TEXT)",
+                "CREATE TABLE 參數設定 (代碼 TEXT, 設定值 TEXT, 使用者 TEXT)",
+                "CREATE UNIQUE INDEX 記帳本_使用者_日期 ON 記帳本 (使用者, 日期)",
+                "INSERT INTO 單日記帳本 VALUES ('2008-03-05', 'A', 0, '1', '餐飲', 120, 'x', '', "
+                "2008030501)",
+                "INSERT INTO 單日記帳本 VALUES ('2008-03-06', 'A', 1, '2', '投資', 5, NULL, '1', "
+                "2008030601)",
+                "INSERT INTO 單日記帳本 VALUES ('2008-03-07', 'A', 0, '1', '交通', 9, '', '', "
+                "2008030701)",
+                // A removed row leaves a gap that the numbers keep.
+                "DELETE FROM 單日記帳本 WHERE 日期 = '2008-03-06'",
+                "INSERT INTO 記帳本 VALUES ('2008-03-05', 'A', 0, 120)",
+                "INSERT INTO 帳目分類 VALUES ('0', '1', '個人花費', 100, 'A')",
+                "INSERT INTO 參數設定 VALUES ('預設單日記帳畫面', '1', 'A')",
+                "PRAGMA user_version = 4" })
+            ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase("v4");
+
+    Database db(path);
+    QList<std::pair<qint64, qint64>> steps;
+    db.setUpgradeProgress([&](qint64 done, qint64 total) { steps << std::pair { done, total }; });
+    db.open();
+    EXPECT_EQ(db.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+    EXPECT_EQ(steps.last(), std::pair(qint64(5), qint64(5)));
+    EXPECT_EQ(
+        column(db,
+            "SELECT 編號 || '|' || 日期 || '|' || 帳目名稱 || '|' || quote(說明) FROM 單日記帳本"),
+        QStringList({ "1|2008-03-05|餐飲|'x'", "3|2008-03-07|交通|''" }));
+    EXPECT_EQ(column(db, "SELECT 編號 || '|' || 支出小計 FROM 記帳本"), QStringList({ "1|120" }));
+    EXPECT_EQ(
+        column(db, "SELECT 編號 || '|' || 帳目名稱 FROM 帳目分類"), QStringList({ "1|個人花費" }));
+    EXPECT_EQ(column(db, "SELECT 編號 || '|' || 設定值 FROM 參數設定"), QStringList({ "1|1" }));
+    // The indexes are back, the unique one of the day totals too.
+    EXPECT_THROW(db.exec("INSERT INTO 記帳本 (日期, 使用者, 收入小計, 支出小計) VALUES "
+                         "('2008-03-05', 'A', 0, 0)"),
+        DbError);
+    const QStringList indexes = column(db, "SELECT name FROM sqlite_master WHERE type = 'index'");
+    for (const char *name : { "單日記帳本_使用者_日期", "記帳本_使用者_日期", "帳目分類_擁有者",
+             "參數設定_使用者_代碼", "帳目分類_屬性", "單日記帳本_使用者_定期", "歷程_使用者" })
+        EXPECT_TRUE(indexes.contains(QString::fromUtf8(name))) << name;
+    // A number once given is not given again, also after the newest row went.
+    db.exec("DELETE FROM 單日記帳本 WHERE 編號 = 3");
+    db.exec("INSERT INTO 單日記帳本 (日期, 使用者, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 定期, "
+            "序列號) VALUES ('2008-03-08', 'A', 0, '1', '餐飲', 1, '', '', 2008030801)");
+    EXPECT_EQ(db.scalar("SELECT MAX(編號) FROM 單日記帳本").toInt(), 4);
+}
+
 TEST(Database, TransactionRollsBackWhenLeftByAnException)
 {
     TempDataDir dir;
@@ -178,10 +243,10 @@ TEST(Database, TransactionRollsBackWhenLeftByAnException)
     const int before = count();
     try {
         Transaction tx(db);
-        db.exec("INSERT INTO 參數設定 VALUES ('a', 'b', 'c')");
+        db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('a', 'b', 'c')");
         {
             Transaction inner(db);
-            db.exec("INSERT INTO 參數設定 VALUES ('d', 'e', 'f')");
+            db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('d', 'e', 'f')");
             inner.commit();
         }
         throw DbError("boom");
@@ -192,10 +257,10 @@ TEST(Database, TransactionRollsBackWhenLeftByAnException)
     // An inner failure that the outer action survives undoes only the inner part.
     {
         Transaction tx(db);
-        db.exec("INSERT INTO 參數設定 VALUES ('a', 'b', 'c')");
+        db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('a', 'b', 'c')");
         try {
             Transaction inner(db);
-            db.exec("INSERT INTO 參數設定 VALUES ('d', 'e', 'f')");
+            db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('d', 'e', 'f')");
             throw DbError("inner");
         } catch (const DbError &) { }
         tx.commit();
@@ -220,7 +285,8 @@ TEST(Database, ValuesAreBoundNeverPasted)
     TempDataDir dir;
     Database db(dir.file("CDB.dat"));
     const QString hostile = "O'Brien'; DROP TABLE 記帳本; --";
-    db.exec("INSERT INTO 參數設定 VALUES (?, ?, ?)", { "code", hostile, hostile });
+    db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES (?, ?, ?)",
+        { "code", hostile, hostile });
     EXPECT_EQ(
         db.scalar("SELECT 設定值 FROM 參數設定 WHERE 使用者 = ?", { hostile }).toString(), hostile);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name='記帳本'").toInt(), 1);
@@ -230,7 +296,7 @@ TEST(Database, ClosesAndReopens)
 {
     TempDataDir dir;
     Database db(dir.file("CDB.dat"));
-    db.exec("INSERT INTO 參數設定 VALUES ('k', 'v', 'u')");
+    db.exec("INSERT INTO 參數設定 (代碼, 設定值, 使用者) VALUES ('k', 'v', 'u')");
     db.close();
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(db.scalar("SELECT 設定值 FROM 參數設定 WHERE 代碼='k'").toString(), "v");

@@ -66,7 +66,9 @@ TEST(LedgerOps, CategoryNameListsFollowTheOrderCodes)
     EXPECT_EQ(GetCategoryNameList(db, "O'Neil", "0").size(), 6);
     EXPECT_TRUE(GetCategoryNameList(db, "nobody", "0").isEmpty());
     // Gaps and repeated codes after edits: order by code only.
-    db.exec("INSERT INTO 帳目分類 VALUES ('1', '1', '新品', 102, ?)", { "O'Neil" });
+    db.exec("INSERT INTO 帳目分類 (帳目類別, 帳目屬性, 帳目名稱, 帳目順序, 帳目擁有者) VALUES "
+            "('1', '1', '新品', 102, ?)",
+        { "O'Neil" });
     EXPECT_EQ(GetCategoryNameList(db, "O'Neil", "1", 1).indexOf("新品"), 2);
 }
 

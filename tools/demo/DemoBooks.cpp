@@ -3,6 +3,7 @@
 #include "app/InstanceLock.h"
 #include "categories/CategorySettings.h"
 #include "dayentry/DayBook.h"
+#include "history/History.h"
 #include "ledgers/LedgerAdmin.h"
 #include "ledgers/LedgerDirectory.h"
 #include "recurring/RecurringPlan.h"
@@ -86,6 +87,12 @@ public:
     // Writes everything collected; returns the number of entries written.
     int write()
     {
+        // Demo books start without a history: 復原 must not take back what the demo wrote.
+        struct Quiet
+        {
+            Quiet() { History::setRecording(false); }
+            ~Quiet() { History::setRecording(true); }
+        } quiet;
         int written = 0;
         DayBook book(m_db, m_ledger);
         for (auto day = m_days.begin(); day != m_days.end(); ++day) {
