@@ -84,7 +84,7 @@ ChangeRecorder::ChangeRecorder(Database &db)
     sqlite3 *handle = engine(db);
     if (sqlite3session_create(handle, "main", &m_session) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)));
-    for (const QString &table : Schema::tableNames()) {
+    for (const QString &table : Schema::ledgerTableNames()) {
         if (sqlite3session_attach(m_session, table.toUtf8().constData()) != SQLITE_OK) {
             sqlite3session_delete(m_session);
             m_session = nullptr;

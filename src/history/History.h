@@ -42,8 +42,8 @@ public:
     using DbError::DbError;
 };
 
-// Records every change of the four tables made on the connection while it lives, as a
-// changeset that can be stored, inverted and applied.
+// Records every change of a ledger's tables (the four and what imports remember) made on
+// the connection while it lives, as a changeset that can be stored, inverted and applied.
 class ChangeRecorder
 {
 public:

@@ -165,6 +165,11 @@ QStringList importTableStatements()
     };
 }
 
+QStringList ledgerTableNames()
+{
+    return tableNames() << QStringLiteral("匯入來源") << QStringLiteral("匯入略過說明");
+}
+
 void ensureImportTables(Database &db)
 {
     for (const QString &statement : importTableStatements())

@@ -47,4 +47,7 @@ void ensureIndexes(Database &db);
 // ledger). Only adds what is missing.
 QStringList importTableStatements();
 void ensureImportTables(Database &db);
+// The tables whose rows belong to one ledger's books and are taken back by 復原: the four
+// tables and what imports remember of them (the mappings serve every ledger, so they stay).
+QStringList ledgerTableNames();
 } // namespace Schema

@@ -1,3 +1,4 @@
+#include "history/History.h"
 #include "import/ImportPreview.h"
 #include "ledgers/LedgerAdmin.h"
 #include "ledgers/LedgerDirectory.h"
@@ -115,6 +116,25 @@ TEST_F(ImportPreviewTest, InvoicesBecomeEntriesWithTheirDayTotalsAndAreNotImport
     EXPECT_EQ(again.write().text(),
         QStringLiteral("已匯入 0 筆（收入 0 筆 0，支出 0 筆 0），略過已匯入 2 筆、作廢 1 筆"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?")), 3);
+}
+
+TEST_F(ImportPreviewTest, UndoingAnImportForgetsItsKeysSoTheFileImportsAgain)
+{
+    const QByteArray file = invoices({
+        "M|手機條碼|/A|20250418|12345678|小白便利商店|AB10000001|85|開立|",
+        "D|AB10000001|85|鮮奶|",
+    });
+    preview(file).write();
+    History history(db, Ledger);
+    history.undo();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 單日記帳本 WHERE 使用者 = ?")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM 匯入來源 WHERE 使用者 = ?")), 0);
+    EXPECT_EQ(states(preview(file)), QStringList({ "new+" }));
+
+    // 重做 brings the entry back together with its key.
+    history.redo();
+    EXPECT_EQ(dayTotals(), QStringList({ "2025-04-18 0 85" }));
+    EXPECT_EQ(states(preview(file)), QStringList({ "imported-" }));
 }
 
 TEST_F(ImportPreviewTest, AnInvoiceVoidedAfterItsImportMayBeDeletedOnlyWhileUnchanged)
