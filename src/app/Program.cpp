@@ -18,6 +18,7 @@
 #include "ledgers/SelectUser_Unit.h"
 #include "ledgers/SelectYear_Unit.h"
 #include "recurring/FirmCash_Unit.h"
+#include "search/Find_Unit.h"
 #include "statistics/Month_Unit.h"
 #include "statistics/Year_Unit.h"
 #include "store/DataFileSaved_Unit.h"
@@ -103,6 +104,7 @@ void Program::createScreens()
     InputPW_Form = add(new TInputPW_Form(*this));
     mrYesNo_Form = add(new TmrYesNo_Form(*this));
     Help_Form = add(new THelp_Form(*this));
+    Find_Form = add(new TFind_Form(*this));
 }
 
 QString Program::userInfoPath() const

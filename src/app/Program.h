@@ -34,6 +34,7 @@ class TMsgShow_Form;
 class TInputPW_Form;
 class TmrYesNo_Form;
 class THelp_Form;
+class TFind_Form;
 
 // The state all screens share and the screens themselves, created once in a fixed order
 // and kept until the program ends.
@@ -98,6 +99,7 @@ public:
     TInputPW_Form *InputPW_Form = nullptr;
     TmrYesNo_Form *mrYesNo_Form = nullptr;
     THelp_Form *Help_Form = nullptr;
+    TFind_Form *Find_Form = nullptr;
 
 private:
     void createScreens();

@@ -10,6 +10,7 @@
 #include "import/Import_Unit.h"
 #include "ledgers/SelectUser_Unit.h"
 #include "recurring/FirmCash_Unit.h"
+#include "search/Find_Unit.h"
 #include "statistics/Month_Unit.h"
 #include "statistics/Year_Unit.h"
 #include "store/Amount.h"
@@ -235,7 +236,6 @@ void TRM_Main_Form::createToolsButton()
     // Only a logged-in ledger has entries to find.
     FindAction->setEnabled(false);
     connect(FindAction, &QAction::triggered, this, [this] { FindActionClick(); });
-    FindAction->setVisible(false);
     m_toolsMenu->addAction(FindAction);
 }
 
@@ -601,6 +601,10 @@ void TRM_Main_Form::FindActionClick()
 {
     if (!isLoggedIn())
         return;
+    openScreen([this] {
+        hide();
+        m_program.Find_Form->openFromCalendar();
+    });
 }
 
 void TRM_Main_Form::ImportActionClick()

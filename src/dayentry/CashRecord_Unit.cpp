@@ -366,8 +366,53 @@ void TCashRecord_Form::showDate(const QDate &date)
         QStringLiteral("%1/%2(%3)").arg(date.month()).arg(date.day()).arg(weekday));
 }
 
+void TCashRecord_Form::openAtEntry(const QDate &date, bool income, qint64 serial, QWidget *returnTo)
+{
+    // The day screen reads its year and month from the calendar, hidden meanwhile.
+    TRM_Main_Form *calendar = m_program.RM_Main_Form;
+    calendar->Year_Label->setValue(date.year());
+    calendar->M_Label->setText(QStringLiteral("%1月").arg(date.month()));
+    openFromCalendar(date);
+    m_returnTo = returnTo;
+    // The page change reloads the day as the user's own step would, so it comes first.
+    m_pages->setPage(income ? 0 : 1);
+    m_selected = Selected { date, income, serial };
+    selectEntry();
+}
+
+void TCashRecord_Form::selectEntry()
+{
+    if (!m_selected || m_selected->date != m_loadedDate)
+        return;
+    QTreeWidget *list = m_selected->income ? ListView1 : ListView2;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        if (item->text(SerialColumn) == QString::number(m_selected->serial)) {
+            list->setCurrentItem(item);
+            list->scrollToItem(item);
+            if (!m_selected->focused)
+                list->setFocus();
+            m_selected->focused = true;
+            return;
+        }
+    }
+}
+
+void TCashRecord_Form::showOpener()
+{
+    QWidget *opener = m_returnTo;
+    m_returnTo = nullptr;
+    m_selected.reset();
+    if (auto *window = qobject_cast<GradientWindow *>(opener))
+        window->showCentred();
+    else
+        m_program.RM_Main_Form->showCentred();
+}
+
 void TCashRecord_Form::openFromCalendar(const QDate &date)
 {
+    m_returnTo = nullptr;
+    m_selected.reset();
     // The opening's reads and the load are one showing's refresh: a failure is said once.
     refreshOnActivation(m_program.prompts(), [&] {
         Database &db = m_program.db();
@@ -454,8 +499,14 @@ void TCashRecord_Form::load(bool byUser)
         ListView1->clear();
         ListView2->clear();
     }
-    if (loaded)
+    if (loaded) {
         mainCategoryChange(activePage());
+        // The found entry stays selected through the showing's own loads, not after the
+        // user's steps and changes.
+        if (byUser)
+            m_selected.reset();
+        selectEntry();
+    }
     Undo->update();
 }
 
@@ -905,7 +956,7 @@ void TCashRecord_Form::BitBtn3Click()
             return;
         cancelModification();
     }
-    m_program.RM_Main_Form->showCentred();
+    showOpener();
     hide();
 }
 
@@ -925,7 +976,7 @@ void TCashRecord_Form::closeEvent(QCloseEvent *event)
     Button3Click();
     cancelModification();
     hide();
-    m_program.RM_Main_Form->showCentred();
+    showOpener();
     event->accept();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/GradientWindow.h"
 
 #include <QDate>
+#include <optional>
 
 class GuardedPages;
 class Program;
@@ -37,6 +38,9 @@ public:
     void reload();
     // Called by the calendar (already hidden) for a clicked day.
     void openFromCalendar(const QDate &date);
+    // Opens the day of a found entry with that entry selected on its page; leaving the day
+    // screen shows returnTo (already hidden by the caller) instead of the calendar.
+    void openAtEntry(const QDate &date, bool income, qint64 serial, QWidget *returnTo);
     // The shown date: day from D_Label, year and month from the calendar.
     QDate shownDate() const;
 
@@ -162,4 +166,17 @@ private:
     int m_modifiedRow = -1;
     // The day whose entries the lists hold; a save writes only that day.
     QDate m_loadedDate;
+    // The window that opened the day screen when it was not the calendar.
+    QWidget *m_returnTo = nullptr;
+    // The entry to select whenever its day is listed (opened at a found entry).
+    struct Selected
+    {
+        QDate date;
+        bool income = true;
+        qint64 serial = 0;
+        bool focused = false;
+    };
+    std::optional<Selected> m_selected;
+    void selectEntry();
+    void showOpener();
 };

@@ -245,6 +245,7 @@ TEST(CalendarScreen, ToolsMenuSitsInTheMonthRowAndItsShortcutsWorkWithoutOpening
 
     const QString name(20, QChar(0x5E33));
     openCalendar(t, name, 2012, 3);
+    EXPECT_TRUE(cal.form->FindAction->isEnabled());
     // In the month row, clear of the arrows, the month and the ledger's name.
     const QRect button = tools->geometry();
     EXPECT_GT(button.left(), cal.get<QToolButton>("MSpeedButton2")->geometry().right());
