@@ -38,6 +38,27 @@ void copyLedgers(const QString &from, const QString &to)
     }
 }
 
+QString oneLedgerCopy(const QString &source, const QString &cacheDir, LedgerGenerator::Size size)
+{
+    const QString dir
+        = QDir(cacheDir).filePath(QStringLiteral("one-ledger-v%1-").arg(LedgerGenerator::Version)
+            + LedgerGenerator::sizeName(size));
+    if (QFile::exists(QDir(dir).filePath(QStringLiteral("ready"))))
+        return dir;
+    copyLedgers(source, dir);
+    {
+        Database db(QDir(dir).filePath(QStringLiteral("CDB.dat")));
+        db.open();
+        // Only the entries move: a find reads nothing else of them.
+        db.exec(
+            QStringLiteral("UPDATE 單日記帳本 SET 使用者 = ?"), { LedgerGenerator::mainLedger() });
+    }
+    QFile ready(QDir(dir).filePath(QStringLiteral("ready")));
+    if (!ready.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot mark the one-ledger copy");
+    return dir;
+}
+
 void describe(Database &db, LedgerGenerator::Size size)
 {
     const qint64 entries

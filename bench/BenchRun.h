@@ -25,6 +25,11 @@ Options parse(int argc, char **argv);
 // cannot be made.
 void copyLedgers(const QString &from, const QString &to);
 
+// A copy of a generated program directory in which the main ledger holds every entry of the
+// file (the whole file as one ledger, the largest a find has to search), made once under
+// cacheDir and reused; its directory.
+QString oneLedgerCopy(const QString &source, const QString &cacheDir, LedgerGenerator::Size size);
+
 // The number of entries and the size, written into the results.
 void describe(Database &db, LedgerGenerator::Size size);
 

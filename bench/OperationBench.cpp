@@ -14,6 +14,7 @@
 #include "dayentry/DayBook.h"
 #include "history/History.h"
 #include "recurring/RecurringPlan.h"
+#include "search/EntrySearch.h"
 #include "statistics/CategorySummary.h"
 #include "store/AutoBackup.h"
 #include "store/Backup.h"
@@ -942,6 +943,83 @@ void migration(benchmark::State &state)
     QFile::remove(path);
 }
 
+// ---- find -------------------------------------------------------------------------------
+
+// The find works on a copy in which the main ledger holds every entry of the file.
+struct FindEnv
+{
+    std::unique_ptr<Database> db;
+    sqlite3 *raw = nullptr;
+    std::unique_ptr<EntrySearch> search; // read once, as the find window keeps it
+};
+
+FindEnv &findEnv()
+{
+    static FindEnv e;
+    return e;
+}
+
+const char FindReadSql[] = "SELECT rowid, 日期, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明 "
+                           "FROM 單日記帳本 WHERE 使用者 = ? "
+                           "ORDER BY 日期 DESC, 序列號 DESC, rowid DESC";
+
+void findReadOurs(Once &state)
+{
+    for (auto _ : state) {
+        EntrySearch search(*findEnv().db);
+        search.refresh(env().ledger);
+        benchmark::DoNotOptimize(search.entryCount());
+    }
+}
+
+void findReadBare(Once &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareSql::run(findEnv().raw, FindReadSql, { env().ledgerUtf8 }));
+}
+
+// A keystroke: every match counted and summed, the first 500 rows read for the list.
+void findOurs(Once &state, const QString &word)
+{
+    EntrySearch &search = *findEnv().search;
+    SearchQuery query;
+    query.text = word;
+    for (auto _ : state) {
+        const SearchResult result = search.find(query);
+        benchmark::DoNotOptimize(search.rows(result, 0, 500));
+    }
+}
+
+// The same question as plain SQL: a LIKE scan of the notes and names.
+void findBare(Once &state, const QString &word)
+{
+    const std::string where
+        = " FROM 單日記帳本 WHERE 使用者 = ? AND (說明 LIKE ? OR 帳目名稱 LIKE ?)";
+    const QByteArray pattern = (QStringLiteral("%") + word + QStringLiteral("%")).toUtf8();
+    const std::vector<BareSql::Value> params { env().ledgerUtf8, pattern, pattern };
+    const std::string sums = "SELECT COUNT(*), SUM(CASE WHEN 帳目類型 = 1 THEN 金額 END), "
+                             "SUM(CASE WHEN 帳目類型 = 0 THEN 金額 END)"
+        + where;
+    const std::string rows = "SELECT rowid, 日期, 帳目類型, 帳目屬性, 帳目名稱, 金額, 說明, 序列號"
+        + where + " ORDER BY 日期 DESC, 序列號 DESC LIMIT 500";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BareSql::run(findEnv().raw, sums.c_str(), params));
+        benchmark::DoNotOptimize(BareSql::run(findEnv().raw, rows.c_str(), params));
+    }
+}
+
+void prepareFind(const QString &source, const QString &cache, Size size)
+{
+    FindEnv &f = findEnv();
+    f.db = std::make_unique<Database>(
+        QDir(BenchRun::oneLedgerCopy(source, cache, size)).filePath(QStringLiteral("CDB.dat")));
+    f.db->open();
+    f.raw = BareSql::handle(*f.db);
+    f.search = std::make_unique<EntrySearch>(*f.db);
+    f.search->refresh(env().ledger);
+    benchmark::AddCustomContext("find_entries", std::to_string(f.search->entryCount()));
+}
+
 void registerAll()
 {
     add("open_and_calendar", Cost::Fast, openOurs, openBare);
@@ -967,6 +1045,13 @@ void registerAll()
             comparison ? "analysis_comparison" : "analysis_category", Cost::Fast,
             [=](Once &s) { analysisOurs(s, comparison); },
             [=](Once &s) { analysisBare(s, comparison); });
+    }
+    add("find_read", Cost::Slow, findReadOurs, findReadBare);
+    for (const char *word : { "電", "加油", "停車費" }) {
+        const QString w = QString::fromUtf8(word);
+        add(
+            "find_" + std::to_string(w.size()) + "_chars", Cost::Fast,
+            [=](Once &s) { findOurs(s, w); }, [=](Once &s) { findBare(s, w); });
     }
     add("day_save", Cost::Write, daySaveOurs, daySaveBare);
     add("recurring_post", Cost::Write, postOurs, postBare);
@@ -1022,6 +1107,7 @@ int main(int argc, char **argv)
         ::sync();
 #endif
         BenchRun::describe(*e.db, size);
+        prepareFind(source, cache, size);
         std::fprintf(stderr, "%s\n", qPrintable(e.dbPath));
     } catch (const std::exception &ex) {
         std::fprintf(stderr, "Cannot prepare the ledgers: %s\n", ex.what());

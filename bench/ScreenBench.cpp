@@ -21,6 +21,7 @@
 #include "dayentry/DayBook.h"
 #include "ledgers/SelectUser_Unit.h"
 #include "recurring/FirmCash_Unit.h"
+#include "search/Find_Unit.h"
 #include "statistics/Month_Unit.h"
 #include "statistics/StatisticsWidgets.h"
 #include "statistics/Year_Unit.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
@@ -120,6 +122,7 @@ struct Env
     QString source; // the generated program directory
     std::unique_ptr<Session> session;
     std::unique_ptr<Session> manyNames; // the copy with 300 more customer names
+    std::unique_ptr<Session> oneLedger; // the copy whose main ledger holds every entry
 };
 
 Env &env()
@@ -167,6 +170,19 @@ Session &manyNames()
         e.manyNames = std::make_unique<Session>(dir);
     }
     return *e.manyNames;
+}
+
+// The find searches the largest ledger there can be: the whole file as one ledger.
+Session &oneLedger()
+{
+    Env &e = env();
+    if (!e.oneLedger) {
+        const QString dir
+            = QDir(e.cache).filePath(QStringLiteral("screens-one-ledger-") + sizeName(e.size));
+        BenchRun::copyLedgers(BenchRun::oneLedgerCopy(e.source, e.cache, e.size), dir);
+        e.oneLedger = std::make_unique<Session>(dir);
+    }
+    return *e.oneLedger;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -352,6 +368,30 @@ void registerAll()
             return static_cast<QWidget *>(detail);
         });
 
+    // A keystroke in the find window: the list, the count and the sums shown anew. Two words
+    // by turns, so that every run changes the query.
+    for (const bool longWords : { false, true }) {
+        const QStringList words = longWords
+            ? QStringList { QStringLiteral("停車費"), QStringLiteral("便利商店") }
+            : QStringList { QStringLiteral("電"), QStringLiteral("加油") };
+        auto turn = std::make_shared<int>(0);
+        add(
+            longWords ? "screen_find_long" : "screen_find_short",
+            [] {
+                Session &s = oneLedger();
+                if (s.program->Find_Form->isVisible())
+                    return;
+                s.home();
+                s.calendar()->FindActionClick(); // reads the ledger once, untimed
+                settle();
+            },
+            [words, turn] {
+                TFind_Form *find = oneLedger().program->Find_Form;
+                find->FindEdit->setText(words[(*turn)++ % 2]);
+                return static_cast<QWidget *>(find);
+            });
+    }
+
     for (const bool comparison : { true, false }) {
         add(
             comparison ? "screen_analysis_comparison" : "screen_analysis_category",
@@ -423,6 +463,7 @@ int main(int argc, char **argv)
     registerAll();
     const int result = BenchRun::run(options.rest);
     e.manyNames.reset();
+    e.oneLedger.reset();
     e.session.reset();
     return result;
 }
