@@ -31,6 +31,27 @@ QString amountTooLarge()
     return QStringLiteral("金額超過 999,999,999");
 }
 
+// An invoice without its total takes the sum of its items, rounded half up; one whose
+// amount is beyond what an entry holds is named and left out.
+void settleInvoiceTotals(ImportFileContent &content)
+{
+    QList<SourceRow> rows;
+    for (SourceRow &row : content.rows) {
+        if (row.amount < 0) {
+            qint64 cents = 0;
+            for (const SourceItem &item : row.items)
+                cents += item.cents;
+            row.amount = std::max<qint64>(0, roundToWhole(cents));
+        }
+        if (row.amount > MaxAmount) {
+            content.problems.append({ row.line, amountTooLarge() });
+            continue;
+        }
+        rows.append(row);
+    }
+    content.rows = rows;
+}
+
 bool isVoided(const QString &status)
 {
     return status.contains(QStringLiteral("作廢"));
@@ -191,21 +212,7 @@ ImportFileContent readInvoiceMonthly(const QList<TextLine> &lines)
             content.problems.append(
                 { o.line, QStringLiteral("明細的發票號碼 %1 找不到它的發票").arg(o.number) });
 
-    QList<SourceRow> rows;
-    for (SourceRow &row : content.rows) {
-        if (row.amount < 0) {
-            qint64 cents = 0;
-            for (const SourceItem &item : row.items)
-                cents += item.cents;
-            row.amount = std::max<qint64>(0, roundToWhole(cents));
-        }
-        if (row.amount > MaxAmount) {
-            content.problems.append({ row.line, amountTooLarge() });
-            continue;
-        }
-        rows.append(row);
-    }
-    content.rows = rows;
+    settleInvoiceTotals(content);
     std::sort(content.problems.begin(), content.problems.end(),
         [](const LineProblem &a, const LineProblem &b) { return a.line < b.line; });
     return content;
@@ -330,21 +337,7 @@ ImportFileContent readInvoiceDetails(const QList<CsvRecord> &records, int header
         rowOf.insert(number, content.rows.size());
         content.rows.append(row);
     }
-    QList<SourceRow> rows;
-    for (SourceRow &row : content.rows) {
-        if (row.amount < 0) {
-            qint64 cents = 0;
-            for (const SourceItem &item : row.items)
-                cents += item.cents;
-            row.amount = std::max<qint64>(0, roundToWhole(cents));
-        }
-        if (row.amount > MaxAmount) {
-            content.problems.append({ row.line, amountTooLarge() });
-            continue;
-        }
-        rows.append(row);
-    }
-    content.rows = rows;
+    settleInvoiceTotals(content);
     dropFooter(content, undated);
     return content;
 }
