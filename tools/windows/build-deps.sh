@@ -102,8 +102,9 @@ build_qtbase() {
     log "qtbase: configure"
     # Only what the program uses; OpenGL stays on because the Windows platform plugin of this
     # Qt version does not compile without it (it is loaded at run time, nothing to ship; Qt
-    # Charts then also wants OpenGLWidgets), and tablet events stay off because Debian's
-    # tarball lacks wintab.h.
+    # Charts then also wants OpenGLWidgets), Direct2D stays on because Gui builds its DirectWrite
+    # font engine only with it while PrintSupport links that engine regardless, and tablet
+    # events stay off because Debian's tarball lacks wintab.h.
     cmake -G Ninja -S "$BLD/qtbase-src" -B "$BLD/qtbase" \
         -DCMAKE_TOOLCHAIN_FILE="$CACHE/mingw.cmake" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -111,7 +112,7 @@ build_qtbase() {
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF \
         -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
-        -DFEATURE_opengl=ON -DFEATURE_direct2d=OFF \
+        -DFEATURE_opengl=ON -DFEATURE_direct2d=ON \
         -DFEATURE_sql_odbc=OFF -DFEATURE_sql_psql=OFF -DFEATURE_sql_mysql=OFF \
         -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
         -DSQLite3_INCLUDE_DIR="$DEPS/include" -DSQLite3_LIBRARY="$DEPS/lib/libsqlite3.dll.a" >"$BLD/qtbase-configure.log" 2>&1 ||
